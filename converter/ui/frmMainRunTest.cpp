@@ -209,10 +209,8 @@ class BatchWindowTest : public QObject {
 
         QVERIFY(!Window->cmdConvertInfo->isVisible());
         QVERIFY(!Window->cmdStopConvert->isEnabled());
-        for (QWidget* control :
-             {static_cast<QWidget*>(Window->lstFiles),
-              static_cast<QWidget*>(Window->cmdStartConvert),
-              static_cast<QWidget*>(Window->cmdRemoveAll), static_cast<QWidget*>(Window->cmdExit)})
+        for (QWidget* control : QList<QWidget*>{Window->lstFiles, Window->cmdStartConvert,
+                                                Window->cmdRemoveAll, Window->cmdExit})
             QVERIFY(control->isEnabled());
     }
 
