@@ -322,15 +322,24 @@ class BatchWindowTest : public QObject {
         QVERIFY(EditorCalls.isEmpty());
     }
 
-    void closingTheWindowDuringARunEndsItWithoutLog() {
+    void closingTheWindowDuringARunEndsTheProgramWithoutLog() {
         const QStringList files = AddFiles(5);
         DuringRun user([&] {
             if (HighlightedRow(Window->lstFiles) == 2 && Window->isVisible())
                 Window->close();
         });
         BoxAnswerer boxes{};
-        Start();
+        // Run inside the program's event loop: closing the last window must end it.
+        qApp->setQuitOnLastWindowClosed(true);
+        QTimer::singleShot(0, this, [this] { Start(); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stuck.start(10000);
+        const int exitCode = QCoreApplication::exec();
+        qApp->setQuitOnLastWindowClosed(false);
 
+        QCOMPARE(exitCode, 0);
         QVERIFY(Window->IsClosing());
         for (int i = 0; i < 5; ++i)
             QCOMPARE(ReadBytes(files[i]), i < 2 ? Utf8TextWithMark : GbText);
