@@ -98,6 +98,9 @@ frmText::frmText(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint) {
     setObjectName(QStringLiteral("frmText"));
+    // A window does not inherit its owner's font; the captions are designed for it.
+    if (owner)
+        setFont(owner->font());
     setWindowTitle(QStringLiteral("定义查找/替换规则"));
     setFixedSize(Px(ClientWidth), Px(ClientHeight));
 
