@@ -39,6 +39,7 @@ class frmTextTest : public QObject {
     Q_OBJECT
 
   private:
+    std::unique_ptr<QWidget> owner; // outlives its editor
     std::unique_ptr<frmText> editor;
 
     void Open() {
@@ -89,6 +90,7 @@ class frmTextTest : public QObject {
     void init() { ResetRules(); }
     void cleanup() {
         editor.reset();
+        owner.reset();
         ResetRules();
     }
 
@@ -279,8 +281,17 @@ class frmTextTest : public QObject {
         }
     }
 
-    void isAFixedDialogOfTheDesignedSize() {
-        Open();
+    void isAFixedDialogOfTheDesignedSizeCentredOnTheScreen() {
+        owner = std::make_unique<QWidget>();
+        owner->setGeometry(10, 10, 100, 100);
+        owner->show();
+        editor = std::make_unique<frmText>(owner.get());
+        editor->show();
+        QVERIFY(QTest::qWaitForWindowExposed(editor.get()));
+
+        const QPoint offCentre =
+            editor->frameGeometry().center() - editor->screen()->availableGeometry().center();
+        QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QString::number(offCentre.x())));
         QCOMPARE(editor->size(), QSize(367, 255));
         QCOMPARE(editor->minimumSize(), editor->maximumSize());
         QCOMPARE(editor->windowTitle(), QStringLiteral("定义查找/替换规则"));
