@@ -131,6 +131,9 @@ class frmMain : public QWidget {
 
     // The rule and target option handlers (frmMainRules.cpp).
     void ConnectRuleHandlers();
+    void chkText_Click();
+    void TargetOption_Click();
+    void cmdReplace_Click();
 
     QHash<const QWidget*, QRect> DesignedPlaces; // in twips
     QElapsedTimer LastYield;

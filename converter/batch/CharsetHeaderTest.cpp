@@ -1,0 +1,83 @@
+#include "CharsetHeader.h"
+
+#include "RulePlaceholders.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace veltran {
+namespace {
+
+constexpr std::u16string_view Moment = u"2026/12/12 14:05:09";
+
+struct HeaderCase {
+    const char* Name;
+    EncodingId Target;
+    std::u16string Expected;
+};
+
+class CharsetHeaderLines : public testing::TestWithParam<HeaderCase> {};
+
+TEST_P(CharsetHeaderLines, NameTheTargetAndTheMoment) {
+    EXPECT_EQ(CharsetHeader(GetParam().Target, Moment), GetParam().Expected);
+}
+
+const std::u16string Comment =
+    u"<!-- (注释)此文件由 Veltran 1.3 生成于 2026/12/12 14:05:09，软件作者：Veltran 项目组 -->\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, CharsetHeaderLines,
+    testing::Values(
+        HeaderCase{"Utf8", EncUtf8,
+                   u"<%@ CODEPAGE=65001 %>\r\n<%Response.Charset=\"UTF-8\"%>\r\n\r\n" + Comment},
+        HeaderCase{"Gb", EncGb,
+                   u"<%@ CODEPAGE=936 %>\r\n<%Response.Charset=\"GB2312\"%>\r\n\r\n" + Comment},
+        HeaderCase{"Big5", EncBig5,
+                   u"<%@ CODEPAGE=950 %>\r\n<%Response.Charset=\"BIG5\"%>\r\n\r\n" + Comment}),
+    [](const testing::TestParamInfo<HeaderCase>& info) { return std::string(info.param.Name); });
+
+RuleTable FreshTable() {
+    RuleTable rules{};
+    rules[0].Kind = Unset;
+    return rules;
+}
+
+TEST(PrepareCharsetHeader, FillsAnUnsetSlotOneWithTheHeaderRule) {
+    RuleTable rules = FreshTable();
+
+    EXPECT_TRUE(PrepareCharsetHeader(rules, EncBig5, Moment));
+
+    EXPECT_EQ(rules[0].Kind, InsertHead);
+    EXPECT_EQ(rules[0].OldText, NoOldTextPlaceholder);
+    EXPECT_EQ(rules[0].NewText, CharsetHeader(EncBig5, Moment));
+    for (int slot = 1; slot < RuleSlotCount; ++slot) {
+        EXPECT_EQ(rules[slot].Kind, Replace) << slot;
+        EXPECT_TRUE(rules[slot].OldText.empty() && rules[slot].NewText.empty()) << slot;
+    }
+}
+
+TEST(PrepareCharsetHeader, BuildsOnceAndKeepsTheFirstTargetAndMoment) {
+    RuleTable rules = FreshTable();
+    ASSERT_TRUE(PrepareCharsetHeader(rules, EncBig5, Moment));
+
+    EXPECT_FALSE(PrepareCharsetHeader(rules, EncUtf8, u"2027/1/1 0:00:00"));
+
+    EXPECT_EQ(rules[0].NewText, CharsetHeader(EncBig5, Moment));
+}
+
+TEST(PrepareCharsetHeader, LeavesAnyOtherKindInSlotOneAlone) {
+    for (const RuleKind kind : {Replace, InsertHead, AppendTail}) {
+        RuleTable rules = FreshTable();
+        rules[0] = TextRule{kind, u"old", u"new"};
+
+        EXPECT_FALSE(PrepareCharsetHeader(rules, EncUtf8, Moment)) << kind;
+
+        EXPECT_EQ(rules[0].Kind, kind);
+        EXPECT_EQ(rules[0].OldText, u"old");
+        EXPECT_EQ(rules[0].NewText, u"new");
+    }
+}
+
+} // namespace
+} // namespace veltran
