@@ -1,30 +1,11 @@
 #include "EncodingDetection.h"
 
-#include <array>
-#include <cstdint>
-#include <fstream>
+#include "FileStart.h"
 
 namespace quarrin {
 
-namespace {
-
-using Sample = std::array<std::uint8_t, 3>;
-
-Sample ReadSample(const std::filesystem::path& file) {
-    Sample sample{};
-    std::ifstream in;
-    // Three bytes are all we want: no stream buffer to fill.
-    in.rdbuf()->pubsetbuf(nullptr, 0);
-    in.open(file, std::ios::binary);
-    if (in)
-        in.read(reinterpret_cast<char*>(sample.data()), sample.size());
-    return sample;
-}
-
-} // namespace
-
 std::string_view DetectEncoding(const std::filesystem::path& file) {
-    const Sample s = ReadSample(file);
+    const FileStart s = ReadFileStart(file);
     if (s[0] == 0xFF && s[1] == 0xFE)
         return EncodingClass::Unicode;
     if (s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF)

@@ -17,15 +17,16 @@ void ScanInto(const fs::path& folder, const PathText& extensionList, bool includ
     for (fs::directory_iterator entries(folder, listError), end; !listError && entries != end;
          entries.increment(listError)) {
         const fs::directory_entry& entry = *entries;
+        // These tests use the type the listing gave, so they cost no extra system call.
         std::error_code entryError;
-        // The link's own type: a link to a folder is neither walked into nor examined.
-        const fs::file_type ownType = entry.symlink_status(entryError).type();
-        if (ownType == fs::file_type::directory) {
+        const bool isLink = entry.is_symlink(entryError);
+        if (!isLink && entry.is_directory(entryError)) {
             if (includeSubfolders)
                 subfolders.push_back(entry.path());
             continue;
         }
-        // Only regular files: opening a pipe or a device could block or have effects.
+        // A link to a folder is neither walked into nor examined, and only regular files are
+        // opened: opening a pipe or a device could block or have effects.
         if (!entry.is_regular_file(entryError))
             continue;
         const PathText& path = entry.path().native();
