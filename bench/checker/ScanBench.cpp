@@ -1,5 +1,6 @@
 // Times ScanFolder over 100,000 small files in 1,000 folders against a shell pipeline that
 // lists the same tree with find(1) and reads the first three bytes of each file with head(1).
+// Runs where find, xargs and head are (Linux).
 //   quarrin_scan_bench [PARENT_DIR]   (the tree is made below PARENT_DIR and removed after)
 
 #include "FolderScan.h"
@@ -56,7 +57,8 @@ double Seconds(const std::function<void()>& run) {
 
 int main(int argc, char* argv[]) {
     const fs::path parent = argc > 1 ? fs::path(argv[1]) : fs::temp_directory_path();
-    const fs::path root = parent / ("quarrin-bench-" + std::to_string(std::rand()));
+    const auto stamp = std::chrono::system_clock::now().time_since_epoch().count();
+    const fs::path root = parent / ("quarrin-bench-" + std::to_string(stamp));
     std::printf("making %d files in %d folders below %s\n",
                 GroupCount * FoldersPerGroup * FilesPerFolder, GroupCount * FoldersPerGroup,
                 root.c_str());
