@@ -1,0 +1,30 @@
+#pragma once
+
+#include "PathText.h"
+
+#include <cstdint>
+#include <string>
+
+namespace quarrin {
+
+namespace CopyCode {
+inline constexpr std::int16_t Copied = 0;
+inline constexpr std::int16_t SourceMissing = 3;
+inline constexpr std::int16_t CopyFailed = 4;
+} // namespace CopyCode
+
+/** What became of one copy. Message and Detail are UTF-8 and empty after a copy. */
+struct CopyOutcome {
+    std::int16_t Code = CopyCode::Copied;
+    std::string Message;
+    std::string Detail;
+};
+
+/**
+ * Copies one file, replacing a file of the same name. A destination that ends with a
+ * separator is an existing folder, and the copy keeps the source's name there; any other
+ * destination is the new file's full path. Never copies a file onto itself.
+ */
+CopyOutcome CopyOneFile(const PathText& source, const PathText& destination);
+
+} // namespace quarrin

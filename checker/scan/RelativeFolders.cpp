@@ -1,0 +1,73 @@
+#include "RelativeFolders.h"
+
+#include "FolderPaths.h"
+
+namespace quarrin {
+
+namespace fs = std::filesystem;
+
+PathText RelativePath(const PathText& entry, const PathText& sourceRoot) {
+    if (sourceRoot.empty())
+        return entry;
+    PathText relative;
+    std::size_t from = 0;
+    for (auto hit = entry.find(sourceRoot); hit != PathText::npos;
+         hit = entry.find(sourceRoot, from)) {
+        relative.append(entry, from, hit - from);
+        from = hit + sourceRoot.size();
+    }
+    relative.append(entry, from);
+    return relative;
+}
+
+bool LeavesTargetFolder(const PathText& relative) {
+    const fs::path path(relative);
+    if (path.has_root_name() || path.has_root_directory())
+        return true;
+    for (const fs::path& part : path) {
+        if (part == "..")
+            return true;
+    }
+    return false;
+}
+
+bool CreateRelativeFolders(const PathText& entry, const PathText& sourceRoot,
+                           const PathText& target) {
+    const PathText relative = RelativePath(entry, sourceRoot);
+    if (LeavesTargetFolder(relative))
+        return true;
+    const auto lastSeparator = relative.rfind(Separator);
+    if (lastSeparator == PathText::npos)
+        return true;
+
+    PathText folder = target;
+    std::size_t from = 0;
+    while (from <= lastSeparator) {
+        const auto separator = relative.find(Separator, from);
+        const PathText part = relative.substr(from, separator - from);
+        from = separator + 1;
+        if (part.empty())
+            continue;
+        folder += part;
+        if (!FolderPathExists(folder)) {
+            std::error_code error;
+            fs::create_directory(folder, error);
+            if (error)
+                return false;
+        }
+        folder += Separator;
+    }
+    return true;
+}
+
+PathText CopyDestination(const PathText& entry, const PathText& sourceRoot, const PathText& target,
+                         bool keepFolders) {
+    if (!keepFolders)
+        return target;
+    const PathText relative = RelativePath(entry, sourceRoot);
+    if (LeavesTargetFolder(relative))
+        return target;
+    return target + relative;
+}
+
+} // namespace quarrin

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "PathText.h"
+
+namespace quarrin {
+
+/** The listed path with every occurrence of the source root removed (exact text match).
+ *  When the root no longer occurs, this is the whole listed path. */
+PathText RelativePath(const PathText& entry, const PathText& sourceRoot);
+
+/** True when the relative path, appended to a folder, would lead out of it: it climbs
+ *  with ".." or is absolute (a root or a drive). */
+bool LeavesTargetFolder(const PathText& relative);
+
+/**
+ * Creates the entry's relative folders below the target (which ends with a separator), one
+ * level at a time from the top, only where missing; existing folders are left as they are.
+ * Does nothing for a file directly in the source root or a relative path that leaves the
+ * target. Returns false when a folder could not be created.
+ */
+bool CreateRelativeFolders(const PathText& entry, const PathText& sourceRoot,
+                           const PathText& target);
+
+/** Where the copy run sends the entry: below the target under its relative path when keeping
+ *  folders and that path stays inside the target, otherwise the target folder itself. */
+PathText CopyDestination(const PathText& entry, const PathText& sourceRoot, const PathText& target,
+                         bool keepFolders);
+
+} // namespace quarrin

@@ -1,0 +1,327 @@
+#include "Form1.h"
+#include "Notice.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using quarrin::ui::ExportFolders;
+using quarrin::ui::Form1;
+using quarrin::ui::Notice;
+
+namespace {
+
+const QByteArray Bom("\xEF\xBB\xBF");
+
+void WriteFile(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Folder texts as the window shows them after a check or copy.
+QString Normalised(QString folder) {
+    folder = QDir::toNativeSeparators(folder) + QDir::separator();
+#ifdef Q_OS_WIN
+    folder = folder.toLower();
+#endif
+    return folder;
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+  private slots:
+    void init() {
+        messages.clear();
+        Notice::SetRecorder([this](const QString& text) { messages << text; });
+        temp.reset(new QTemporaryDir);
+        site = temp->filePath(QStringLiteral("Site"));
+        WriteFile(site + "/index.php", Bom + "root");
+        WriteFile(site + "/notes.txt", "no mark");
+        WriteFile(site + "/style.css", Bom);
+        WriteFile(site + "/News/a.html", Bom + "news");
+        WriteFile(site + "/News/Deep/b.js", Bom + "deep");
+        QDir().mkpath(temp->filePath(QStringLiteral("out")));
+        QDir().mkpath(temp->filePath(QStringLiteral("program")));
+        window.reset(new Form1(ExportFolders{temp->filePath(QStringLiteral("program")),
+                                             temp->filePath(QStringLiteral("userdata"))}));
+        window->show();
+    }
+    void cleanup() {
+        window.reset();
+        temp.reset();
+        Notice::SetRecorder(nullptr);
+    }
+
+    void opensWithItsCaptionSizeAndDefaults() {
+        QVERIFY(window->windowTitle().startsWith(QStringLiteral("Quarrin v1.0 20110405 - ")));
+        QCOMPARE(window->size(), QSize(430, 597));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(!(window->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(text("txt_ext"), QStringLiteral("php|asp|txt|js|html"));
+        QCOMPARE(text("txt_path"), QString());
+        QCOMPARE(text("txt_path2"), QString());
+        QVERIFY(!check("chk_sub")->isChecked());
+        QVERIFY(!check("chk_copy")->isChecked());
+        QCOMPARE(list()->count(), 0);
+        QCOMPARE(label("lbl_msg")->text(), QString());
+        QCOMPARE(label("lbl_msg")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    }
+
+    void placesEveryControl_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("cmd_check") << "cmd_check" << QRect(0, 556, 53, 37) << "检测";
+        QTest::newRow("Label1") << "Label1" << QRect(4, 4, 65, 21) << "文件目录：";
+        QTest::newRow("txt_path") << "txt_path" << QRect(72, 4, 257, 25) << "";
+        QTest::newRow("chk_sub") << "chk_sub" << QRect(340, 4, 81, 29) << "包含子目录";
+        QTest::newRow("Label2") << "Label2" << QRect(0, 44, 53, 25) << "扩展名：";
+        QTest::newRow("txt_ext") << "txt_ext" << QRect(48, 36, 261, 29) << "php|asp|txt|js|html";
+        QTest::newRow("List1") << "List1" << QRect(4, 76, 417, 472) << "";
+        QTest::newRow("cmd_daochu") << "cmd_daochu" << QRect(56, 556, 49, 37) << "导出";
+        QTest::newRow("lbl_msg") << "lbl_msg" << QRect(312, 36, 105, 33) << "";
+        QTest::newRow("txt_path2") << "txt_path2" << QRect(112, 552, 141, 33) << "";
+        QTest::newRow("chk_copy") << "chk_copy" << QRect(260, 552, 81, 37) << "创建子目录";
+        QTest::newRow("cmd_copy") << "cmd_copy" << QRect(344, 552, 57, 37) << "复制";
+    }
+    void placesEveryControl() {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, caption);
+        auto* control = window->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(control->property(control->property("text").isValid() ? "text" : "").toString(),
+                 caption);
+    }
+
+    void startsOnCheckButtonAndTabsInOrder() {
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        const QStringList order = {"cmd_check",  "txt_path",  "chk_sub",  "txt_ext",  "List1",
+                                   "cmd_daochu", "txt_path2", "chk_copy", "cmd_copy", "cmd_check"};
+        QCOMPARE(QApplication::focusWidget()->objectName(), order.first());
+        for (qsizetype i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), order[i]);
+        }
+    }
+
+    void checkRefusesEmptyOrMissingFolderAndKeepsResult_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("empty") << "";
+        QTest::newRow("missing") << "/no/such/folder/anywhere";
+        QTest::newRow("file") << "FILE";
+    }
+    void checkRefusesEmptyOrMissingFolderAndKeepsResult() {
+        QFETCH(QString, folder);
+        if (folder == "FILE")
+            folder = QDir::toNativeSeparators(site + "/index.php");
+        runCheck(site, true);
+        messages.clear();
+        runCheck(folder, false);
+        QCOMPARE(messages, QStringList{"路径不存在"});
+        QCOMPARE(text("txt_path"), folder);
+        QCOMPARE(list()->count(), 3);
+        QCOMPARE(label("lbl_msg")->text(), QStringLiteral("共发现3个有bom的文件"));
+    }
+
+    void checkNormalisesFolderText_data() {
+        QTest::addColumn<bool>("withSeparator");
+        QTest::newRow("without separator") << false;
+        QTest::newRow("with separator") << true;
+    }
+    void checkNormalisesFolderText() {
+        QFETCH(bool, withSeparator);
+        const QString typed = QDir::toNativeSeparators(site) + (withSeparator ? "/" : "");
+        runCheck(QDir::toNativeSeparators(typed), false);
+        QCOMPARE(text("txt_path"), Normalised(site));
+    }
+
+    void checkCountsMarkedFilesAndReplacesList() {
+        runCheck(site, true);
+        QCOMPARE(listTexts(),
+                 QStringList({Normalised(site) + "index.php",
+                              Normalised(site) + QDir::toNativeSeparators("News/a.html"),
+                              Normalised(site) + QDir::toNativeSeparators("News/Deep/b.js")}));
+        QCOMPARE(label("lbl_msg")->text(), QStringLiteral("共发现3个有bom的文件"));
+        QVERIFY(button("cmd_check")->isEnabled());
+
+        runCheck(site, false);
+        QCOMPARE(listTexts(), QStringList{Normalised(site) + "index.php"});
+        QCOMPARE(label("lbl_msg")->text(), QStringLiteral("共发现1个有bom的文件"));
+
+        window->findChild<QLineEdit*>("txt_ext")->setText(QString());
+        runCheck(site, true);
+        QCOMPARE(list()->count(), 0);
+        QCOMPARE(label("lbl_msg")->text(), QStringLiteral("没有发现bom文件"));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void copyRefusesEmptyOrMissingTarget() {
+        runCheck(site, true);
+        for (const QString& target : {QString(), temp->filePath(QStringLiteral("none"))}) {
+            messages.clear();
+            runCopy(target, false);
+            QCOMPARE(messages, QStringList{"复制到目录路径不存在"});
+            QCOMPARE(text("txt_path2"), target);
+        }
+        QVERIFY(QDir(temp->filePath(QStringLiteral("out"))).isEmpty());
+    }
+
+    void copyWithEmptyListNormalisesTargetFirst() {
+        runCopy(temp->filePath(QStringLiteral("out")), false);
+        QCOMPARE(messages, QStringList{"列表里面没有记录"});
+        QCOMPARE(text("txt_path2"), Normalised(temp->filePath(QStringLiteral("out"))));
+    }
+
+    void copyFlatPutsFilesSideBySide() {
+        runCheck(site, true);
+        runCopy(temp->filePath(QStringLiteral("out")), false);
+        QCOMPARE(messages, QStringList{"复制成功！"});
+        const QDir out(temp->filePath(QStringLiteral("out")));
+        QCOMPARE(out.entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList({"a.html", "b.js", "index.php"}));
+        QCOMPARE(ReadFile(out.filePath("b.js")), Bom + "deep");
+        QVERIFY(button("cmd_copy")->isEnabled());
+    }
+
+    void copyWithFoldersRecreatesThemBelowTarget() {
+        runCheck(site, true);
+        check("chk_copy")->setChecked(true);
+        runCopy(temp->filePath(QStringLiteral("out")), false);
+        QCOMPARE(messages, QStringList{"复制成功！"});
+        QCOMPARE(ReadFile(temp->filePath(QStringLiteral("out/index.php"))), Bom + "root");
+        QCOMPARE(ReadFile(temp->filePath(QStringLiteral("out/News/a.html"))), Bom + "news");
+        QCOMPARE(ReadFile(temp->filePath(QStringLiteral("out/News/Deep/b.js"))), Bom + "deep");
+    }
+
+    void copyReadsSourceRootWhenItRuns() {
+        runCheck(site, true);
+        window->findChild<QLineEdit*>("txt_path")->setText(Normalised(site + "/News"));
+        check("chk_copy")->setChecked(true);
+        runCopy(temp->filePath(QStringLiteral("out")), false);
+        const QString out = temp->filePath(QStringLiteral("out"));
+        QCOMPARE(ReadFile(out + "/a.html"), Bom + "news");
+        QCOMPARE(ReadFile(out + "/Deep/b.js"), Bom + "deep");
+        // index.php no longer lies below the edited root: it lands in the target itself.
+        QCOMPARE(ReadFile(out + "/index.php"), Bom + "root");
+        QVERIFY(!QFileInfo::exists(out + "/News"));
+    }
+
+    void copyGoesOnPastMissingFile() {
+        runCheck(site, true);
+        QFile::remove(site + "/News/a.html");
+        runCopy(temp->filePath(QStringLiteral("out")), false);
+        QCOMPARE(messages, QStringList{"复制成功！"});
+        QCOMPARE(ReadFile(temp->filePath(QStringLiteral("out/b.js"))), Bom + "deep");
+    }
+
+    void exportWithEmptyListLeavesFileUntouched() {
+        const QString file = temp->filePath(QStringLiteral("program/result.txt"));
+        WriteFile(file, "earlier");
+        click("cmd_daochu");
+        QCOMPARE(messages, QStringList{"列表里面没有记录"});
+        QCOMPARE(ReadFile(file), QByteArray("earlier"));
+    }
+
+    void exportWritesListBesideProgram() {
+        const QString file = temp->filePath(QStringLiteral("program/result.txt"));
+        WriteFile(file, "earlier export that is longer than the new one\r\n");
+        runCheck(site, false);
+        click("cmd_daochu");
+        QCOMPARE(messages, QStringList{"导出成功"});
+        QCOMPARE(ReadFile(file), (listTexts().join("\r\n") + "\r\n").toUtf8());
+    }
+
+    void exportFallsBackToUserDataFolder() {
+        QDir(temp->filePath(QStringLiteral("program"))).removeRecursively();
+        WriteFile(temp->filePath(QStringLiteral("program")), "a file, not a folder");
+        runCheck(site, true);
+        click("cmd_daochu");
+        const QString file = temp->filePath(QStringLiteral("userdata/result.txt"));
+        QCOMPARE(messages, QStringList{"导出成功\n" + QDir::toNativeSeparators(file)});
+        QCOMPARE(ReadFile(file).count("\r\n"), 3);
+    }
+
+    void exportThatCannotBeWrittenSaysSo() {
+        window.reset(new Form1(ExportFolders{temp->filePath(QStringLiteral("Site/index.php")),
+                                             temp->filePath(QStringLiteral("Site/notes.txt"))}));
+        runCheck(site, true);
+        click("cmd_daochu");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().startsWith(QStringLiteral("导出失败")));
+        QCOMPARE(ReadFile(site + "/notes.txt"), QByteArray("no mark"));
+    }
+
+    void messageIsPlainModalBoxTitledQuarrin() {
+        Notice::SetRecorder(nullptr);
+        QString title, shown;
+        bool plain = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            title = box->windowTitle();
+            shown = box->text();
+            plain = box->icon() == QMessageBox::NoIcon && box->buttons().size() == 1 &&
+                    box->standardButtons() == QMessageBox::Ok;
+            QTest::keyClick(box, Qt::Key_Enter);
+        });
+        click("cmd_daochu");
+        QCOMPARE(title, QStringLiteral("Quarrin"));
+        QCOMPARE(shown, QStringLiteral("列表里面没有记录"));
+        QVERIFY(plain);
+    }
+
+  private:
+    QString text(const char* name) const { return window->findChild<QLineEdit*>(name)->text(); }
+    QCheckBox* check(const char* name) const { return window->findChild<QCheckBox*>(name); }
+    QLabel* label(const char* name) const { return window->findChild<QLabel*>(name); }
+    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
+    QListWidget* list() const { return window->findChild<QListWidget*>("List1"); }
+    void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+
+    QStringList listTexts() const {
+        QStringList texts;
+        for (int row = 0; row < list()->count(); ++row)
+            texts << list()->item(row)->text();
+        return texts;
+    }
+
+    void runCheck(const QString& folder, bool withSubfolders) {
+        window->findChild<QLineEdit*>("txt_path")->setText(folder);
+        check("chk_sub")->setChecked(withSubfolders);
+        click("cmd_check");
+    }
+
+    void runCopy(const QString& target, bool keepFolders) {
+        window->findChild<QLineEdit*>("txt_path2")->setText(target);
+        if (keepFolders)
+            check("chk_copy")->setChecked(true);
+        click("cmd_copy");
+    }
+
+    QStringList messages;
+    std::unique_ptr<QTemporaryDir> temp;
+    QString site;
+    std::unique_ptr<Form1> window;
+};
+
+QTEST_MAIN(Form1Test)
+#include "Form1Test.moc"
