@@ -4,6 +4,7 @@
 #include "RuleTable.h"
 
 #include <filesystem>
+#include <optional>
 
 namespace veltran {
 
@@ -17,5 +18,17 @@ namespace veltran {
 bool ConvertFile(const std::filesystem::path& path, EncodingId source, EncodingId target,
                  bool keepBackup, bool applyRules, bool writeMark,
                  const RuleTable& rules = ProgramRuleTable());
+
+/**
+ * The bytes a file with this content holds after the conversion: decoded by the source
+ * (a file with the mark as UTF-8), brought to the simplified script, rules applied when
+ * asked, mapped to the traditional script for a BIG5 target (and for a BIG5 source with
+ * a UTF-8 target) and encoded for the target. Characters the target cannot hold become
+ * "?". nullopt when the text is empty and the target is EncGb or EncBig5. The content is
+ * taken by value so that a caller may hand it over and have it freed early.
+ */
+std::optional<Bytes> ConvertContent(Bytes content, EncodingId source, EncodingId target,
+                                    bool applyRules, bool writeMark,
+                                    const RuleTable& rules = ProgramRuleTable());
 
 } // namespace veltran

@@ -19,6 +19,12 @@ bool HasUtf8Bom(std::string_view head);
 std::optional<std::u16string> LoadFileText(const std::filesystem::path& path, EncodingId source);
 
 /**
+ * File content as text: with the mark it is UTF-8 (mark removed); otherwise EncUtf8 is
+ * UTF-8, EncBig5 code page 950 and EncGb code page 936.
+ */
+std::u16string DecodeFileContent(std::string_view content, EncodingId source);
+
+/**
  * Whether the file's text (loaded as a GB file) contains the search text.
  * nullopt when the file cannot be read.
  */

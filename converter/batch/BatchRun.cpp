@@ -1,0 +1,59 @@
+#include "BatchRun.h"
+
+#include "RunLog.h"
+
+namespace veltran {
+
+RunResult RunBatch(const std::vector<std::u16string>& entries, const RunSettings& settings,
+                   BatchHost& host) {
+    RunResult result;
+    // One yield so the window shows its running state; an Escape handled here is
+    // dropped by the clear below.
+    if (!host.Yield(true)) {
+        result.End = RunEnd::Abandoned;
+        return result;
+    }
+    result.LogText = StartRecord(host.NowText(), settings.Source, settings.Target);
+    host.ClearStopRequest();
+
+    const int count = static_cast<int>(entries.size());
+    const int interval = ProgressInterval(count);
+    for (int i = 0; i < count; ++i) {
+        const bool progressShown = (i + 1) % interval == 0;
+        if (progressShown)
+            host.ShowProgress(i, (i + 1) * 100 / count);
+        if (!host.Yield(progressShown)) {
+            result.End = RunEnd::Abandoned;
+            return result;
+        }
+        if (host.StopRequested()) {
+            if (host.ConfirmStop()) {
+                result.LogText += StopRecord(entries[i], host.NowText());
+                result.End = RunEnd::Stopped;
+                return result;
+            }
+            host.ClearStopRequest();
+        }
+        if (!host.ConvertOne(entries[i], settings, host.ReadFileOptions())) {
+            result.LogText += FailureRecord(entries[i]);
+            ++result.FailureCount;
+        }
+    }
+    result.LogText += FinishRecord(host.NowText());
+    return result;
+}
+
+bool RunChangesNothing(EncodingId source, EncodingId target, bool applyRules) {
+    return source == target && !applyRules;
+}
+
+int ProgressInterval(int entryCount) {
+    return entryCount / 100 + 1;
+}
+
+std::u16string ProgressText(int percent) {
+    const std::string digits = std::to_string(percent);
+    return u"正在处理，已完成 " + std::u16string(digits.begin(), digits.end()) + u" %...(ESC 中断)";
+}
+
+} // namespace veltran

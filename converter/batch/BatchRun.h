@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Encoding.h"
+
+#include <string>
+#include <vector>
+
+namespace veltran {
+
+/** What a run reads once, at its start. */
+struct RunSettings {
+    EncodingId Source = EncGb;
+    EncodingId Target = EncUtf8;
+    bool KeepBackup = true;
+};
+
+/** What a run reads again before every file: the user may change these during a run. */
+struct FileOptions {
+    bool ApplyRules = false;
+    bool WriteMark = false;
+};
+
+/** The window (or a command line) a run works through. */
+class BatchHost {
+  public:
+    virtual ~BatchHost() = default;
+
+    /** The current moment as the log writes it. */
+    virtual std::u16string NowText() = 0;
+    /** Progress before entry index, percent done counting that entry. */
+    virtual void ShowProgress(int index, int percent) = 0;
+    /**
+     * Lets waiting events run; afterProgress says a progress update was just shown.
+     * False when the program is ending: the run then stops at once.
+     */
+    virtual bool Yield(bool afterProgress) = 0;
+    virtual bool StopRequested() = 0;
+    virtual void ClearStopRequest() = 0;
+    /** Asks the user whether to stop; true to stop. */
+    virtual bool ConfirmStop() = 0;
+    virtual FileOptions ReadFileOptions() = 0;
+    /** Converts one file; false when it failed. */
+    virtual bool ConvertOne(const std::u16string& path, const RunSettings& settings,
+                            const FileOptions& options) = 0;
+};
+
+enum class RunEnd {
+    Completed, // every entry handled; the log ends with the finish record
+    Stopped,   // the user confirmed a stop; the log ends with the stop record
+    Abandoned, // the program is ending; the log must not be written
+};
+
+struct RunResult {
+    RunEnd End = RunEnd::Completed;
+    int FailureCount = 0;
+    std::u16string LogText; // without the file's final line end
+};
+
+/** Converts the entries in order through the host; never touches a file itself. */
+RunResult RunBatch(const std::vector<std::u16string>& entries, const RunSettings& settings,
+                   BatchHost& host);
+
+/** True when a run would change nothing: the same encodings and no rules applied. */
+bool RunChangesNothing(EncodingId source, EncodingId target, bool applyRules);
+
+/** Progress is shown before every interval-th entry: at most 99 times per run. */
+int ProgressInterval(int entryCount);
+
+/** The busy label's text for a percentage. */
+std::u16string ProgressText(int percent);
+
+} // namespace veltran

@@ -1,0 +1,202 @@
+#include "BatchRun.h"
+#include "RunLog.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <set>
+#include <utility>
+
+using namespace veltran;
+
+namespace {
+
+// Records what the run asks of its window; scripted Escapes, answers and failures.
+class FakeHost : public BatchHost {
+  public:
+    std::set<int> EscapeBeforeEntry;   // Escape handled in the yield before entry i (-1: start)
+    std::deque<bool> StopAnswers;      // answers to the stop prompt, in order
+    std::set<std::u16string> Failing;  // paths whose conversion fails
+    int EndingAtYieldBeforeEntry = -2; // the window closes in this yield
+    std::vector<FileOptions> OptionsPerFile;
+
+    std::vector<std::pair<int, int>> Progress; // (index, percent)
+    std::vector<bool> YieldsAfterProgress;
+    std::vector<std::u16string> Converted;
+    std::vector<FileOptions> OptionsSeen;
+    int StopPrompts = 0;
+    bool Stop = false;
+
+    std::u16string NowText() override { return u"T"; }
+    void ShowProgress(int index, int percent) override { Progress.emplace_back(index, percent); }
+    bool Yield(bool afterProgress) override {
+        const int entry = static_cast<int>(YieldsAfterProgress.size()) - 1;
+        YieldsAfterProgress.push_back(afterProgress);
+        if (EscapeBeforeEntry.contains(entry))
+            Stop = true;
+        return entry != EndingAtYieldBeforeEntry;
+    }
+    bool StopRequested() override { return Stop; }
+    void ClearStopRequest() override { Stop = false; }
+    bool ConfirmStop() override {
+        ++StopPrompts;
+        const bool answer = StopAnswers.front();
+        StopAnswers.pop_front();
+        return answer;
+    }
+    FileOptions ReadFileOptions() override {
+        return OptionsSeen.size() < OptionsPerFile.size() ? OptionsPerFile[OptionsSeen.size()]
+                                                          : FileOptions{};
+    }
+    bool ConvertOne(const std::u16string& path, const RunSettings&,
+                    const FileOptions& options) override {
+        Converted.push_back(path);
+        OptionsSeen.push_back(options);
+        return !Failing.contains(path);
+    }
+};
+
+std::vector<std::u16string> Entries(int count) {
+    std::vector<std::u16string> entries;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "f" + std::to_string(i);
+        entries.emplace_back(name.begin(), name.end());
+    }
+    return entries;
+}
+
+const RunSettings GbToUtf8{EncGb, EncUtf8, true};
+
+struct ProgressCase {
+    int Entries;
+    int Interval;
+    int Updates;
+    std::pair<int, int> First, Last;
+};
+
+class ProgressArithmetic : public testing::TestWithParam<ProgressCase> {};
+
+} // namespace
+
+TEST_P(ProgressArithmetic, ShowsEveryIntervalthEntryWithTruncatedPercent) {
+    const ProgressCase& c = GetParam();
+    FakeHost host;
+    RunBatch(Entries(c.Entries), GbToUtf8, host);
+
+    EXPECT_EQ(ProgressInterval(c.Entries), c.Interval);
+    ASSERT_EQ(static_cast<int>(host.Progress.size()), c.Updates);
+    EXPECT_EQ(host.Progress.front(), c.First);
+    EXPECT_EQ(host.Progress.back(), c.Last);
+    for (const auto& [index, percent] : host.Progress)
+        EXPECT_EQ((index + 1) % c.Interval, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EntryCounts, ProgressArithmetic,
+                         testing::Values(ProgressCase{1, 1, 1, {0, 100}, {0, 100}},
+                                         ProgressCase{99, 1, 99, {0, 1}, {98, 100}},
+                                         ProgressCase{100, 2, 50, {1, 2}, {99, 100}},
+                                         ProgressCase{250, 3, 83, {2, 1}, {248, 99}}));
+
+TEST(BatchRun, YieldsAreForcedOnlyRightAfterProgress) {
+    FakeHost host;
+    RunBatch(Entries(250), GbToUtf8, host);
+
+    ASSERT_EQ(host.YieldsAfterProgress.size(), 251u);
+    EXPECT_TRUE(host.YieldsAfterProgress[0]); // the start, so the running state shows
+    for (int i = 0; i < 250; ++i)
+        EXPECT_EQ(host.YieldsAfterProgress[i + 1], (i + 1) % 3 == 0) << "entry " << i;
+}
+
+TEST(BatchRun, ProgressTextNamesThePercentage) {
+    EXPECT_EQ(ProgressText(7), u"正在处理，已完成 7 %...(ESC 中断)");
+    EXPECT_EQ(ProgressText(100), u"正在处理，已完成 100 %...(ESC 中断)");
+}
+
+TEST(BatchRun, CompletedRunCountsFailuresAndLogsThemInListOrder) {
+    FakeHost host;
+    const auto entries = Entries(10);
+    host.Failing = {u"f2", u"f5", u"f9"};
+    const RunResult result = RunBatch(entries, {EncBig5, EncGb, false}, host);
+
+    EXPECT_EQ(result.End, RunEnd::Completed);
+    EXPECT_EQ(result.FailureCount, 3);
+    EXPECT_EQ(host.Converted, entries);
+    EXPECT_EQ(result.LogText, u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：BIG5 --> GB\r\n\r\n"
+                              u"处理失败：f2\r\n处理失败：f5\r\n处理失败：f9\r\n"
+                              u"\r\n完成时间：T");
+}
+
+TEST(BatchRun, EmptyListLogsStartAndFinishOnly) {
+    FakeHost host;
+    const RunResult result = RunBatch({}, GbToUtf8, host);
+
+    EXPECT_EQ(result.End, RunEnd::Completed);
+    EXPECT_EQ(
+        result.LogText,
+        u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n\r\n\r\n完成时间：T");
+}
+
+TEST(BatchRun, DeclinedStopConvertsTheEntryAndALaterEscapeAsksAgain) {
+    FakeHost host;
+    const auto entries = Entries(10);
+    host.EscapeBeforeEntry = {3, 6};
+    host.StopAnswers = {false, true};
+    host.Failing = {u"f1"};
+    const RunResult result = RunBatch(entries, GbToUtf8, host);
+
+    EXPECT_EQ(result.End, RunEnd::Stopped);
+    EXPECT_EQ(host.StopPrompts, 2);
+    EXPECT_EQ(host.Converted, std::vector<std::u16string>(entries.begin(), entries.begin() + 6));
+    EXPECT_TRUE(host.Stop); // a confirmed stop leaves the request standing
+    EXPECT_EQ(result.LogText, u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n\r\n"
+                              u"处理失败：f1\r\n"
+                              u"*** 处理过程被用户终止于 ***\r\nf6\r\n\r\n终止时间：T");
+}
+
+TEST(BatchRun, EscapeDuringTheStartYieldIsDropped) {
+    FakeHost host;
+    host.EscapeBeforeEntry = {-1};
+    const RunResult result = RunBatch(Entries(3), GbToUtf8, host);
+
+    EXPECT_EQ(host.StopPrompts, 0);
+    EXPECT_EQ(result.End, RunEnd::Completed);
+    EXPECT_EQ(host.Converted.size(), 3u);
+}
+
+TEST(BatchRun, EndingProgramStopsBeforeTheNextFile) {
+    FakeHost host;
+    host.EndingAtYieldBeforeEntry = 2;
+    const RunResult result = RunBatch(Entries(5), GbToUtf8, host);
+
+    EXPECT_EQ(result.End, RunEnd::Abandoned);
+    EXPECT_EQ(host.Converted, (std::vector<std::u16string>{u"f0", u"f1"}));
+}
+
+TEST(BatchRun, EndingProgramInTheStartYieldConvertsNothing) {
+    FakeHost host;
+    host.EndingAtYieldBeforeEntry = -1;
+    const RunResult result = RunBatch(Entries(5), GbToUtf8, host);
+
+    EXPECT_EQ(result.End, RunEnd::Abandoned);
+    EXPECT_TRUE(host.Converted.empty());
+    EXPECT_TRUE(result.LogText.empty());
+}
+
+TEST(BatchRun, FileOptionsAreReadAgainForEveryFile) {
+    FakeHost host;
+    host.OptionsPerFile = {{true, true}, {false, true}, {true, false}};
+    RunBatch(Entries(3), GbToUtf8, host);
+
+    ASSERT_EQ(host.OptionsSeen.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(host.OptionsSeen[i].ApplyRules, host.OptionsPerFile[i].ApplyRules);
+        EXPECT_EQ(host.OptionsSeen[i].WriteMark, host.OptionsPerFile[i].WriteMark);
+    }
+}
+
+TEST(BatchRun, OnlySameEncodingsWithoutRulesChangeNothing) {
+    EXPECT_TRUE(RunChangesNothing(EncGb, EncGb, false));
+    EXPECT_TRUE(RunChangesNothing(EncUtf8, EncUtf8, false));
+    EXPECT_FALSE(RunChangesNothing(EncGb, EncGb, true));
+    EXPECT_FALSE(RunChangesNothing(EncGb, EncBig5, false));
+}

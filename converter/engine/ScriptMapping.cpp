@@ -1,0 +1,220 @@
+#include "ScriptMapping.h"
+
+#include "IcuCodePage.h"
+
+#include <opencc/Lexicon.hpp>
+#include <opencc/MarisaDict.hpp>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace veltran {
+namespace {
+
+constexpr char32_t CodePointLimit = 0x110000;
+constexpr unsigned PageBits = 8;
+constexpr size_t PageSize = size_t{1} << PageBits;
+constexpr size_t PageCount = CodePointLimit >> PageBits;
+
+// Code point to code point over all of Unicode, stored by pages of 256 so that
+// untouched pages (most of them) cost nothing and mean "unchanged".
+class CharacterTable {
+  public:
+    char32_t Map(char32_t codePoint) const {
+        if (codePoint >= CodePointLimit) {
+            return codePoint;
+        }
+        const auto& page = pages_[codePoint >> PageBits];
+        return page ? (*page)[codePoint & (PageSize - 1)] : codePoint;
+    }
+
+    void Set(char32_t from, char32_t to) {
+        auto& page = pages_[from >> PageBits];
+        if (!page) {
+            page = std::make_unique<Page>();
+            const char32_t first = from & ~char32_t{PageSize - 1};
+            for (size_t i = 0; i < PageSize; ++i) {
+                (*page)[i] = first + static_cast<char32_t>(i);
+            }
+        }
+        (*page)[from & (PageSize - 1)] = to;
+    }
+
+  private:
+    using Page = std::array<char32_t, PageSize>;
+    std::array<std::unique_ptr<Page>, PageCount> pages_;
+};
+
+// The single code point of a UTF-8 string, or nothing when it holds more or less.
+std::optional<char32_t> SingleCodePoint(const std::string& utf8) {
+    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
+    const size_t n = utf8.size();
+    if (n == 1 && s[0] < 0x80) {
+        return s[0];
+    }
+    if (n == 2 && (s[0] & 0xE0) == 0xC0) {
+        return char32_t(s[0] & 0x1F) << 6 | (s[1] & 0x3F);
+    }
+    if (n == 3 && (s[0] & 0xF0) == 0xE0) {
+        return char32_t(s[0] & 0x0F) << 12 | char32_t(s[1] & 0x3F) << 6 | (s[2] & 0x3F);
+    }
+    if (n == 4 && (s[0] & 0xF8) == 0xF0) {
+        return char32_t(s[0] & 0x07) << 18 | char32_t(s[1] & 0x3F) << 12 |
+               char32_t(s[2] & 0x3F) << 6 | (s[3] & 0x3F);
+    }
+    return std::nullopt;
+}
+
+using CharacterPairs = std::vector<std::pair<char32_t, char32_t>>;
+
+// Each single-character key with its first single-character candidate.
+CharacterPairs ReadCharacterDictionary(const char* name) {
+    CharacterPairs pairs;
+    const auto file = std::filesystem::path(VELTRAN_OPENCC_DATA_DIR) / name;
+    std::FILE* stream = std::fopen(file.string().c_str(), "rb");
+    if (!stream) {
+        return pairs;
+    }
+    try {
+        const auto dictionary = opencc::MarisaDict::NewFromFile(stream);
+        std::fclose(stream);
+        stream = nullptr;
+        for (const auto& entry : *dictionary->GetLexicon()) {
+            const auto from = SingleCodePoint(entry->Key());
+            const auto to = SingleCodePoint(entry->GetDefault());
+            if (from && to) {
+                pairs.emplace_back(*from, *to);
+            }
+        }
+    } catch (...) {
+        if (stream) {
+            std::fclose(stream);
+        }
+        pairs.clear();
+    }
+    return pairs;
+}
+
+CharacterTable ToPairsTable(const CharacterPairs& pairs) {
+    CharacterTable table;
+    for (const auto& [from, to] : pairs) {
+        table.Set(from, to);
+    }
+    return table;
+}
+
+// The mappings that replaced these tables never left the script's code page, so a
+// character the page holds is only mapped to one the page holds as well.
+void SetKeepingCodePage(CharacterTable& table, CodePage page, char32_t from, char32_t to) {
+    if (to != from && (!CodePageHolds(page, from) || CodePageHolds(page, to))) {
+        table.Set(from, to);
+    }
+}
+
+struct ScriptTables {
+    CharacterTable toSimplified;
+    CharacterTable toTraditional;
+    CharacterTable toTraditionalViaSimplified;
+    bool available = false;
+};
+
+ScriptTables BuildScriptTables() {
+    ScriptTables tables;
+    const auto traditionalToSimplified = ReadCharacterDictionary("TSCharacters.ocd2");
+    const auto simplifiedToTraditional = ReadCharacterDictionary("STCharacters.ocd2");
+    const auto taiwanPairs = ReadCharacterDictionary("TWVariants.ocd2");
+    tables.available = !traditionalToSimplified.empty() && !simplifiedToTraditional.empty() &&
+                       !taiwanPairs.empty();
+
+    std::vector<char32_t> mappedSomewhere;
+    for (const auto& [from, to] : traditionalToSimplified) {
+        SetKeepingCodePage(tables.toSimplified, CodePage::Gbk936, from, to);
+        mappedSomewhere.push_back(from);
+    }
+
+    // The Taiwan variants act on every character of the first step's result, also on
+    // characters that step leaves alone (爲 becomes 為, which BIG5 holds).
+    const CharacterTable firstStep = ToPairsTable(simplifiedToTraditional);
+    const CharacterTable taiwanVariants = ToPairsTable(taiwanPairs);
+    std::vector<char32_t> traditionalSources;
+    for (const auto& pair : simplifiedToTraditional) {
+        traditionalSources.push_back(pair.first);
+    }
+    for (const auto& pair : taiwanPairs) {
+        traditionalSources.push_back(pair.first);
+    }
+    for (const char32_t from : traditionalSources) {
+        const char32_t first = firstStep.Map(from);
+        const char32_t taiwan = taiwanVariants.Map(first);
+        // When the Taiwan form leaves code page 950, the plain traditional form may not.
+        const bool taiwanAllowed =
+            !CodePageHolds(CodePage::Big5950, from) || CodePageHolds(CodePage::Big5950, taiwan);
+        SetKeepingCodePage(tables.toTraditional, CodePage::Big5950, from,
+                           taiwanAllowed ? taiwan : first);
+        mappedSomewhere.push_back(from);
+    }
+
+    // Outside the keys of both tables the composition is the identity.
+    for (const char32_t from : mappedSomewhere) {
+        const char32_t to = tables.toTraditional.Map(tables.toSimplified.Map(from));
+        if (to != from) {
+            tables.toTraditionalViaSimplified.Set(from, to);
+        }
+    }
+    return tables;
+}
+
+const ScriptTables& Tables() {
+    // Built on first use; the language makes this initialisation thread-safe.
+    static const ScriptTables tables = BuildScriptTables();
+    return tables;
+}
+
+std::u16string MapByTable(const CharacterTable& table, std::u16string_view text) {
+    std::u16string mapped(text.size(), u'\0');
+    size_t out = 0;
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        }
+        const char32_t to = table.Map(c);
+        if (to < 0x10000) {
+            mapped[out++] = static_cast<char16_t>(to);
+            continue;
+        }
+        // Mapping into the supplementary planes can make the text longer.
+        if (out + 2 > mapped.size()) {
+            mapped.resize(mapped.size() + (n - i) + 2);
+        }
+        mapped[out++] = static_cast<char16_t>(0xD800 + ((to - 0x10000) >> 10));
+        mapped[out++] = static_cast<char16_t>(0xDC00 + ((to - 0x10000) & 0x3FF));
+    }
+    mapped.resize(out);
+    return mapped;
+}
+
+} // namespace
+
+std::u16string MapToScript(Script script, std::u16string_view text) {
+    const ScriptTables& tables = Tables();
+    return MapByTable(script == Script::Simplified ? tables.toSimplified : tables.toTraditional,
+                      text);
+}
+
+std::u16string MapToTraditionalViaSimplified(std::u16string_view text) {
+    return MapByTable(Tables().toTraditionalViaSimplified, text);
+}
+
+bool ScriptMappingAvailable() {
+    return Tables().available;
+}
+
+} // namespace veltran

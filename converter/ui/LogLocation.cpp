@@ -1,0 +1,35 @@
+#include "LogLocation.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+bool CanWrite(const QString& file) {
+    const QFileInfo info(file);
+    if (info.exists())
+        return info.isFile() && info.isWritable();
+    const QFileInfo folder(info.absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
+} // namespace
+
+QString LogFilePathIn(const QString& folder) {
+    const QString native = QDir::toNativeSeparators(folder);
+    const QString name = QStringLiteral("Veltran.log");
+    return native.endsWith(QDir::separator()) ? native + name : native + QDir::separator() + name;
+}
+
+QString ProgramLogFilePath() {
+    const QString beside = LogFilePathIn(QCoreApplication::applicationDirPath());
+    return CanWrite(beside) ? beside : UserDataLogFilePath();
+}
+
+QString UserDataLogFilePath() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    QDir().mkpath(folder);
+    return LogFilePathIn(folder);
+}

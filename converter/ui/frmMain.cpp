@@ -1,0 +1,353 @@
+#include "frmMain.h"
+
+#include "Credits.h"
+#include "LineControl.h"
+#include "LogLocation.h"
+#include "RunLogFile.h"
+#include "Settings.h"
+#include "ShellOpen.h"
+#include "StartUp.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include <filesystem>
+
+namespace {
+
+// 15 twips are one pixel.
+constexpr int Px(int twips) {
+    return (twips * 2 + 15) / 30;
+}
+
+constexpr int DesignedInnerWidth = 7875; // twips
+constexpr int DesignedInnerHeight = 5895;
+constexpr int MinimumOuterWidth = Px(8000);
+constexpr int MinimumOuterHeight = Px(6400);
+constexpr int SeparatorGap = Px(200); // between the list's bottom and Line1
+
+// 9-point 宋体; where it is missing, a CJK font whose Latin letters are half-width
+// like its own, so captions fit their designed widths.
+QFont DesignedFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Noto Sans Mono CJK SC")});
+    font.setPointSize(9);
+    return font;
+}
+
+template <typename T> T* Named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+} // namespace
+
+frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("GB/BIG/UTF-8 文件编码转换 V1.3"));
+    setFont(DesignedFont());
+    setMouseTracking(true);
+    CreateControls();
+    SetTabOrder();
+    ConnectHandlers();
+    ConnectFileListHandlers();
+    ConnectRuleHandlers();
+    Load();
+}
+
+void frmMain::Place(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(Px(left), Px(top), Px(width), Px(height));
+    DesignedPlaces.insert(control, QRect(left, top, width, height));
+}
+
+void frmMain::CreateControls() {
+    resize(Px(DesignedInnerWidth), Px(DesignedInnerHeight));
+
+    lblFiles = Named(new QLabel(QStringLiteral("文件列表(注意备份)："), this), "lblFiles");
+    Place(lblFiles, 75, 135, 1800, 180);
+
+    Label1 = Named(new QLabel(QString::fromUtf16(veltran::HomePageAddress), this), "Label1");
+    Place(Label1, 3307, 135, 1260, 180);
+    QFont linkFont = DesignedFont();
+    linkFont.setUnderline(true);
+    Label1->setFont(linkFont);
+    Label1->setCursor(Qt::PointingHandCursor);
+    Label1->setToolTip(QStringLiteral("作者主页"));
+    Label1->setMouseTracking(true);
+    SetLinkColour(QColor(0, 0, 255));
+
+    lstFiles = Named(new QListWidget(this), "lstFiles");
+    Place(lstFiles, 84, 412, 6200, 4200);
+    lstFiles->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lstFiles->setToolTip(QStringLiteral("双击或回车查看文件内容"));
+
+    auto button = [this](const char* name, const QString& caption, int top, bool enabled) {
+        auto* created = Named(new QPushButton(caption, this), name);
+        Place(created, 6396, top, 1400, 360);
+        created->setEnabled(enabled);
+        return created;
+    };
+    cmdStartConvert = button("cmdStartConvert", QStringLiteral("开始处理(&S)"), 412, false);
+    cmdStopConvert = button("cmdStopConvert", QStringLiteral("停止处理(&C)"), 825, false);
+    cmdAddFile = button("cmdAddFile", QStringLiteral("添加文件..."), 1395, true);
+    cmdAddDir = button("cmdAddDir", QStringLiteral("添加目录..."), 1815, true);
+    cmdRemoveFile = button("cmdRemoveFile", QStringLiteral("移除选择(&R)"), 2385, false);
+    cmdRemoveUnsel = button("cmdRemoveUnsel", QStringLiteral("反向移除(&U)"), 2812, false);
+    cmdRemoveAll = button("cmdRemoveAll", QStringLiteral("全部移除(&A)"), 3225, false);
+    cmdAbout = button("cmdAbout", QStringLiteral("关    于..."), 3825, true);
+    cmdExit = button("cmdExit", QStringLiteral("退    出(&X)"), 4252, true);
+
+    chkBackup = Named(new QCheckBox(QStringLiteral("保留文件备份"), this), "chkBackup");
+    Place(chkBackup, 84, 5055, 1425, 360);
+    chkBackup->setChecked(true);
+
+    chkText = Named(new QCheckBox(this), "chkText");
+    Place(chkText, 84, 5400, 240, 360);
+
+    cmdReplace = Named(new QPushButton(QStringLiteral("查找/替换"), this), "cmdReplace");
+    Place(cmdReplace, 360, 5430, 1040, 300);
+    cmdReplace->setEnabled(false);
+    cmdReplace->setToolTip(QStringLiteral("定义文本替换规则"));
+
+    freFrmCode = Named(new QGroupBox(QStringLiteral("原文件编码"), this), "freFrmCode");
+    Place(freFrmCode, 1649, 4995, 2500, 705);
+    optFrmUTF8 = Named(new QRadioButton(QStringLiteral("UTF-8"), freFrmCode), "optFrmUTF8");
+    Place(optFrmUTF8, 105, 255, 810, 390);
+    optFrmGb = Named(new QRadioButton(QStringLiteral("GB"), freFrmCode), "optFrmGb");
+    Place(optFrmGb, 982, 255, 600, 390);
+    optFrmBig5 = Named(new QRadioButton(QStringLiteral("BIG5"), freFrmCode), "optFrmBig5");
+    Place(optFrmBig5, 1650, 255, 720, 390);
+    optFrmGb->setChecked(true);
+
+    freCode = Named(new QGroupBox(QStringLiteral("转换后编码"), this), "freCode");
+    Place(freCode, 4305, 4995, 3465, 705);
+    optUtf8 = Named(new QRadioButton(QStringLiteral("UTF-8"), freCode), "optUtf8");
+    Place(optUtf8, 90, 255, 810, 390);
+    optGb = Named(new QRadioButton(QStringLiteral("GB"), freCode), "optGb");
+    Place(optGb, 975, 255, 600, 390);
+    optBig5 = Named(new QRadioButton(QStringLiteral("BIG5"), freCode), "optBig5");
+    Place(optBig5, 1650, 255, 720, 390);
+    optUtf8->setChecked(true);
+    chkU8BOM = Named(new QCheckBox(QStringLiteral("带BOM"), freCode), "chkU8BOM");
+    Place(chkU8BOM, 2520, 308, 825, 285);
+    chkU8BOM->setChecked(true);
+
+    // The busy panel: borderless, in the window colours, over the middle of the list.
+    cmdConvertInfo = Named(new QFrame(this), "cmdConvertInfo");
+    Place(cmdConvertInfo, 1684, 2212, 3000, 600);
+    cmdConvertInfo->setFrameShape(QFrame::NoFrame);
+    cmdConvertInfo->setAutoFillBackground(true);
+    QPalette panelColours = cmdConvertInfo->palette();
+    panelColours.setColor(QPalette::Window, panelColours.color(QPalette::Base));
+    panelColours.setColor(QPalette::WindowText, panelColours.color(QPalette::Text));
+    cmdConvertInfo->setPalette(panelColours);
+    lblInfo = Named(new QLabel(cmdConvertInfo), "lblInfo");
+    Place(lblInfo, 660, 255, 1710, 180);
+    SetInfoCaption(QStringLiteral("正在处理，请稍侯..."));
+    cmdConvertInfo->hide();
+
+    // An etched separator: a dark line with a light one just below it.
+    Line2 = new LineControl(QStringLiteral("Line2"), palette().color(QPalette::Dark), this);
+    Line2->SetEnds(0, Px(4785), Px(7947), Px(4785));
+    Line1 = new LineControl(QStringLiteral("Line1"), palette().color(QPalette::Base), this);
+    Line1->SetEnds(0, Px(4800), Px(7927), Px(4800));
+
+    for (QLabel* sizedToText : {lblFiles, Label1})
+        sizedToText->adjustSize();
+}
+
+void frmMain::SetTabOrder() {
+    const QList<QWidget*> order{lstFiles,   cmdStartConvert, cmdStopConvert, cmdAddFile,
+                                cmdAddDir,  cmdRemoveFile,   cmdRemoveUnsel, cmdRemoveAll,
+                                cmdAbout,   cmdExit,         chkBackup,      chkText,
+                                cmdReplace, optFrmUTF8,      optFrmGb,       optFrmBig5,
+                                optUtf8,    optGb,           optBig5,        chkU8BOM};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void frmMain::Load() {
+    LayoutTable.clear();
+    for (QWidget* control :
+         {static_cast<QWidget*>(lblFiles), static_cast<QWidget*>(lstFiles),
+          static_cast<QWidget*>(cmdConvertInfo), static_cast<QWidget*>(lblInfo),
+          static_cast<QWidget*>(cmdStartConvert), static_cast<QWidget*>(cmdStopConvert),
+          static_cast<QWidget*>(cmdAddFile), static_cast<QWidget*>(cmdAddDir),
+          static_cast<QWidget*>(cmdRemoveFile), static_cast<QWidget*>(cmdRemoveUnsel),
+          static_cast<QWidget*>(cmdRemoveAll), static_cast<QWidget*>(cmdAbout),
+          static_cast<QWidget*>(cmdExit), static_cast<QWidget*>(chkBackup),
+          static_cast<QWidget*>(chkText), static_cast<QWidget*>(freFrmCode),
+          static_cast<QWidget*>(freCode), static_cast<QWidget*>(Label1),
+          static_cast<QWidget*>(cmdReplace)})
+        RecordControlLayout(control);
+
+    LogFilePath = ProgramLogFilePath();
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+    if (veltran::ReadSettingNumber(QStringLiteral("Window")) == 2)
+        setWindowState(Qt::WindowMaximized);
+}
+
+void frmMain::ConnectHandlers() {
+    qApp->installEventFilter(this);
+    connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
+    connect(cmdStopConvert, &QPushButton::clicked, this, &frmMain::cmdStopConvert_Click);
+    connect(cmdStartConvert, &QPushButton::clicked, this, &frmMain::cmdStartConvert_Click);
+}
+
+void frmMain::RecordControlLayout(QWidget* control) {
+    // The designed place, so the ratios are exact and not bent by pixel rounding.
+    const QRect place = DesignedPlaces.value(control);
+    LayoutTable.push_back({control->objectName(),
+                           static_cast<float>(place.x()) / DesignedInnerWidth,
+                           static_cast<float>(place.y()) / DesignedInnerHeight,
+                           static_cast<float>(place.width()) / DesignedInnerWidth,
+                           static_cast<float>(place.height()) / DesignedInnerHeight});
+}
+
+void frmMain::ApplyControlLayout(QWidget* control) {
+    for (const ControlLayout& layout : LayoutTable) {
+        if (layout.Name != control->objectName())
+            continue;
+        const float width = static_cast<float>(this->width());
+        const float height = static_cast<float>(this->height());
+        control->setGeometry(qRound(width * layout.LeftRatio), qRound(height * layout.TopRatio),
+                             qRound(width * layout.WidthRatio),
+                             qRound(height * layout.HeightRatio));
+        // Labels keep the size of their text.
+        if (auto* label = qobject_cast<QLabel*>(control))
+            label->adjustSize();
+        return;
+    }
+}
+
+void frmMain::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (windowState() & Qt::WindowMinimized)
+        return;
+    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        const QSize outer = frameGeometry().size();
+        if (outer.width() < MinimumOuterWidth || outer.height() < MinimumOuterHeight)
+            resize(QSize(MinimumOuterWidth, MinimumOuterHeight) - (outer - size()));
+    }
+    for (QWidget* control :
+         {static_cast<QWidget*>(lstFiles), static_cast<QWidget*>(lblFiles),
+          static_cast<QWidget*>(cmdConvertInfo), static_cast<QWidget*>(lblInfo),
+          static_cast<QWidget*>(cmdStartConvert), static_cast<QWidget*>(cmdStopConvert),
+          static_cast<QWidget*>(cmdAddFile), static_cast<QWidget*>(cmdAddDir),
+          static_cast<QWidget*>(cmdRemoveFile), static_cast<QWidget*>(cmdRemoveUnsel),
+          static_cast<QWidget*>(cmdRemoveAll), static_cast<QWidget*>(cmdAbout),
+          static_cast<QWidget*>(cmdExit), static_cast<QWidget*>(chkBackup),
+          static_cast<QWidget*>(chkText), static_cast<QWidget*>(freFrmCode),
+          static_cast<QWidget*>(freCode), static_cast<QWidget*>(Label1),
+          static_cast<QWidget*>(cmdReplace)})
+        ApplyControlLayout(control);
+
+    const int outerWidth = frameGeometry().width();
+    const int lineY = lstFiles->y() + lstFiles->height() + SeparatorGap;
+    Line1->SetEnds(0, lineY, outerWidth, lineY);
+    Line2->SetEnds(0, lineY - 1, Line1->X2(), lineY - 1);
+}
+
+void frmMain::closeEvent(QCloseEvent* event) {
+    const Qt::WindowStates state = windowState();
+    const char* stateText = (state & Qt::WindowMinimized)   ? "1"
+                            : (state & Qt::WindowMaximized) ? "2"
+                                                            : "0";
+    veltran::WriteSetting(QStringLiteral("Window"), QLatin1String(stateText));
+    // A long operation waiting in YieldEvents sees this and stops at once.
+    Closing = true;
+    event->accept();
+}
+
+void frmMain::mouseMoveEvent(QMouseEvent* event) {
+    // Only the window's own surface turns the link blue again, not another control.
+    QWidget* under = childAt(event->position().toPoint());
+    if (!under || qobject_cast<LineControl*>(under))
+        SetLinkColour(QColor(0, 0, 255));
+    QWidget::mouseMoveEvent(event);
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Key preview: Escape asks a long operation to stop whichever control has the focus.
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this)
+        StopRequested = true;
+    if (watched == Label1) {
+        if (event->type() == QEvent::MouseMove)
+            SetLinkColour(QColor(255, 0, 0));
+        else if (event->type() == QEvent::MouseButtonRelease &&
+                 static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            Label1_Click();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void frmMain::SetLinkColour(const QColor& colour) {
+    QPalette colours = Label1->palette();
+    colours.setColor(QPalette::WindowText, colour);
+    Label1->setPalette(colours);
+}
+
+void frmMain::ClearSelection() {
+    for (int i = 0; i < lstFiles->count(); ++i)
+        lstFiles->item(i)->setSelected(false);
+}
+
+void frmMain::CenterInfoLabel() {
+    lblInfo->move((cmdConvertInfo->width() - lblInfo->width()) / 2, lblInfo->y());
+}
+
+void frmMain::SetInfoCaption(const QString& caption) {
+    lblInfo->setText(caption);
+    lblInfo->adjustSize();
+}
+
+bool frmMain::YieldEvents(bool afterProgress) {
+    if (afterProgress || !LastYield.isValid() || LastYield.elapsed() >= 50) {
+        QCoreApplication::processEvents();
+        LastYield.restart();
+    }
+    return !Closing;
+}
+
+void frmMain::OpenInNotepad(const QString& path) {
+    veltran::OpenInNotepad(path, this);
+}
+
+void frmMain::WriteRunLog(const QString& logText) {
+    const std::u16string text = logText.toStdU16String();
+    if (veltran::WriteRunLog(std::filesystem::path(LogFilePath.toStdU16String()), text))
+        return;
+    const QString fallback = UserDataLogFilePath();
+    if (fallback != LogFilePath &&
+        veltran::WriteRunLog(std::filesystem::path(fallback.toStdU16String()), text))
+        LogFilePath = fallback;
+}
+
+void frmMain::cmdAbout_Click() {
+    veltran::ShowAbout(this);
+}
+
+void frmMain::cmdExit_Click() {
+    close();
+}
+
+void frmMain::cmdStopConvert_Click() {
+    StopRequested = true;
+}
+
+void frmMain::Label1_Click() {
+    veltran::OpenUrl(QString::fromUtf16(veltran::HomePageAddress));
+}

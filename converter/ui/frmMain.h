@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class LineControl;
+
+/** A control's place as fractions of the window's inner size. */
+struct ControlLayout {
+    QString Name;
+    float LeftRatio = 0;
+    float TopRatio = 0;
+    float WidthRatio = 0;
+    float HeightRatio = 0;
+};
+
+/**
+ * The converter's main window. Controls are public and named as the window's
+ * controls (objectName too); handlers of other concerns live in their own source
+ * files: frmMainFileList.cpp (the file list) and frmMainRules.cpp (the rule and
+ * target options), each connecting its handlers from its Connect... function.
+ */
+class frmMain : public QWidget {
+    Q_OBJECT
+  public:
+    explicit frmMain(QWidget* parent = nullptr);
+
+    // Controls, in tab order.
+    QLabel* lblFiles;
+    QListWidget* lstFiles;
+    QPushButton* cmdStartConvert;
+    QPushButton* cmdStopConvert;
+    QPushButton* cmdAddFile;
+    QPushButton* cmdAddDir;
+    QPushButton* cmdRemoveFile;
+    QPushButton* cmdRemoveUnsel;
+    QPushButton* cmdRemoveAll;
+    QPushButton* cmdAbout;
+    QPushButton* cmdExit;
+    QCheckBox* chkBackup;
+    QCheckBox* chkText;
+    QPushButton* cmdReplace;
+    QRadioButton* optFrmUTF8;
+    QRadioButton* optFrmGb;
+    QRadioButton* optFrmBig5;
+    QRadioButton* optUtf8;
+    QRadioButton* optGb;
+    QRadioButton* optBig5;
+    QFrame* cmdConvertInfo; // the busy panel
+    QLabel* lblInfo;
+    QGroupBox* freCode;
+    QGroupBox* freFrmCode;
+    QLabel* Label1; // the link to the home page
+    QCheckBox* chkU8BOM;
+    LineControl* Line1;
+    LineControl* Line2;
+
+    std::vector<ControlLayout> LayoutTable;
+    QString LogFilePath;        // where the run log goes; tests may point it elsewhere
+    bool StopRequested = false; // set by Escape and cmdStopConvert, polled by long operations
+
+    // The folder add's remembered choices; never saved.
+    QString LastFolder;
+    QString FileTypes;
+    QString ContainsText;
+    bool MatchCase = false;
+
+    // Services for long operations and handlers.
+
+    /** Deselects every entry of lstFiles. */
+    void ClearSelection();
+    /** Centres lblInfo horizontally in the busy panel; later captions do not re-centre it. */
+    void CenterInfoLabel();
+    /** Sets the busy label's caption and sizes the label to it. */
+    void SetInfoCaption(const QString& caption);
+    /**
+     * Lets waiting events run: always right after a progress update (afterProgress),
+     * otherwise only when 50 ms have passed since the last time. False once the window
+     * is being closed: the operation must then stop at once, touching nothing more.
+     */
+    bool YieldEvents(bool afterProgress);
+    /** True once the window has been closed; the program is ending. */
+    bool IsClosing() const { return Closing; }
+    /** Opens an existing file in the system text editor (see ShellOpen.h). */
+    void OpenInNotepad(const QString& path);
+    /** Writes the run log to LogFilePath, moving it to the user's data folder if it cannot. */
+    void WriteRunLog(const QString& logText);
+
+    void RecordControlLayout(QWidget* control);
+    void ApplyControlLayout(QWidget* control);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void CreateControls();
+    void SetTabOrder();
+    void Load();
+    void ConnectHandlers();
+    // Placed in twips; the designed place is what the layout table records.
+    void Place(QWidget* control, int left, int top, int width, int height);
+    void SetLinkColour(const QColor& colour);
+
+    void cmdAbout_Click();
+    void cmdExit_Click();
+    void cmdStopConvert_Click();
+    void Label1_Click();
+
+    // The batch run (frmMainRun.cpp).
+    void cmdStartConvert_Click();
+    void EnterRunningState();
+    void LeaveRunningState();
+
+    // The file list's handlers (frmMainFileList.cpp).
+    void ConnectFileListHandlers();
+
+    // The rule and target option handlers (frmMainRules.cpp).
+    void ConnectRuleHandlers();
+
+    QHash<const QWidget*, QRect> DesignedPlaces; // in twips
+    QElapsedTimer LastYield;
+    bool Closing = false;
+};

@@ -1,0 +1,4 @@
+// The handlers of the rule check box, the rule button and the target options.
+#include "frmMain.h"
+
+void frmMain::ConnectRuleHandlers() {}

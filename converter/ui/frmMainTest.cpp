@@ -1,0 +1,394 @@
+#include "frmMain.h"
+#include "Credits.h"
+#include "LineControl.h"
+#include "LogLocation.h"
+#include "MessageBoxTesting.h"
+#include "Settings.h"
+#include "ShellOpen.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace veltran;
+using veltran::testing::BoxAnswerer;
+
+namespace {
+
+int Px(int twips) {
+    return (twips * 2 + 15) / 30;
+}
+
+const QStringList RecordedControls{
+    "lblFiles",       "lstFiles",   "cmdConvertInfo", "lblInfo",       "cmdStartConvert",
+    "cmdStopConvert", "cmdAddFile", "cmdAddDir",      "cmdRemoveFile", "cmdRemoveUnsel",
+    "cmdRemoveAll",   "cmdAbout",   "cmdExit",        "chkBackup",     "chkText",
+    "freFrmCode",     "freCode",    "Label1",         "cmdReplace"};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        qApp->setQuitOnLastWindowClosed(false);
+    }
+    void init() {
+        Store = std::make_unique<QTemporaryDir>();
+        UseSettingsFolder(Store->path());
+    }
+
+    void controlsStartWithTheirDesignedStates_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("container");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("twips");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("checked"); // -1: not checkable
+        QTest::addColumn<QString>("toolTip");
+        auto row = [](const char* name, const char* container, const char* caption, QRect twips,
+                      bool enabled, int checked = -1, const char* tip = "") {
+            QTest::newRow(name) << name << container << caption << twips << enabled << checked
+                                << tip;
+        };
+        row("lstFiles", "frmMain", "", {84, 412, 6200, 4200}, true, -1, "双击或回车查看文件内容");
+        row("cmdStartConvert", "frmMain", "开始处理(&S)", {6396, 412, 1400, 360}, false);
+        row("cmdStopConvert", "frmMain", "停止处理(&C)", {6396, 825, 1400, 360}, false);
+        row("cmdAddFile", "frmMain", "添加文件...", {6396, 1395, 1400, 360}, true);
+        row("cmdAddDir", "frmMain", "添加目录...", {6396, 1815, 1400, 360}, true);
+        row("cmdRemoveFile", "frmMain", "移除选择(&R)", {6396, 2385, 1400, 360}, false);
+        row("cmdRemoveUnsel", "frmMain", "反向移除(&U)", {6396, 2812, 1400, 360}, false);
+        row("cmdRemoveAll", "frmMain", "全部移除(&A)", {6396, 3225, 1400, 360}, false);
+        row("cmdAbout", "frmMain", "关    于...", {6396, 3825, 1400, 360}, true);
+        row("cmdExit", "frmMain", "退    出(&X)", {6396, 4252, 1400, 360}, true);
+        row("chkBackup", "frmMain", "保留文件备份", {84, 5055, 1425, 360}, true, 1);
+        row("chkText", "frmMain", "", {84, 5400, 240, 360}, true, 0);
+        row("cmdReplace", "frmMain", "查找/替换", {360, 5430, 1040, 300}, false, -1,
+            "定义文本替换规则");
+        row("freFrmCode", "frmMain", "原文件编码", {1649, 4995, 2500, 705}, true);
+        row("optFrmUTF8", "freFrmCode", "UTF-8", {105, 255, 810, 390}, true, 0);
+        row("optFrmGb", "freFrmCode", "GB", {982, 255, 600, 390}, true, 1);
+        row("optFrmBig5", "freFrmCode", "BIG5", {1650, 255, 720, 390}, true, 0);
+        row("freCode", "frmMain", "转换后编码", {4305, 4995, 3465, 705}, true);
+        row("optUtf8", "freCode", "UTF-8", {90, 255, 810, 390}, true, 1);
+        row("optGb", "freCode", "GB", {975, 255, 600, 390}, true, 0);
+        row("optBig5", "freCode", "BIG5", {1650, 255, 720, 390}, true, 0);
+        row("chkU8BOM", "freCode", "带BOM", {2520, 308, 825, 285}, true, 1);
+        row("cmdConvertInfo", "frmMain", "", {1684, 2212, 3000, 600}, true);
+    }
+    void controlsStartWithTheirDesignedStates() {
+        QFETCH(QString, name);
+        QFETCH(QString, container);
+        QFETCH(QString, caption);
+        QFETCH(QRect, twips);
+        QFETCH(bool, enabled);
+        QFETCH(int, checked);
+        QFETCH(QString, toolTip);
+        frmMain window;
+        auto* control = window.findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->parentWidget()->objectName(), container);
+        QCOMPARE(control->geometry(),
+                 QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height())));
+        QCOMPARE(control->isEnabled(), enabled);
+        QCOMPARE(control->toolTip(), toolTip);
+        QCOMPARE(control->isHidden(), name == "cmdConvertInfo");
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            QCOMPARE(button->text(), caption);
+            QCOMPARE(button->isChecked(), checked == 1);
+        } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+            QCOMPARE(frame->title(), caption);
+        }
+    }
+
+    void windowLabelsListAndLinkStartAsDesigned() {
+        frmMain window;
+        QCOMPARE(window.windowTitle(), QString("GB/BIG/UTF-8 文件编码转换 V1.3"));
+        QCOMPARE(window.size(), QSize(Px(7875), Px(5895)));
+        QCOMPARE(window.lblFiles->text(), QString("文件列表(注意备份)："));
+        QCOMPARE(window.lblFiles->pos(), QPoint(Px(75), Px(135)));
+        QCOMPARE(window.lblInfo->text(), QString("正在处理，请稍侯..."));
+        QCOMPARE(window.lblInfo->parentWidget(), window.cmdConvertInfo);
+        QCOMPARE(window.lstFiles->count(), 0);
+        QCOMPARE(window.lstFiles->selectionMode(), QAbstractItemView::ExtendedSelection);
+
+        QCOMPARE(window.Label1->text(), QString::fromUtf16(HomePageAddress));
+        QCOMPARE(window.Label1->pos(), QPoint(Px(3307), Px(135)));
+        QCOMPARE(window.Label1->toolTip(), QString("作者主页"));
+        QCOMPARE(window.Label1->cursor().shape(), Qt::PointingHandCursor);
+        QVERIFY(window.Label1->font().underline());
+        QCOMPARE(window.Label1->font().pointSize(), 9);
+        QCOMPARE(window.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+        QCOMPARE(window.Line2->Y1(), Px(4785));
+        QCOMPARE(window.Line1->Y1(), Px(4800));
+        QVERIFY(window.Line1->palette().color(QPalette::Dark) != QColor());
+        QVERIFY(window.LastFolder.isEmpty() && window.FileTypes.isEmpty() &&
+                window.ContainsText.isEmpty() && !window.MatchCase && !window.StopRequested);
+    }
+
+    void tabOrderFollowsTheDesign() {
+        frmMain window;
+        QStringList order;
+        QWidget* widget = window.lstFiles;
+        do {
+            if (widget->focusPolicy() & Qt::TabFocus)
+                order << widget->objectName();
+            widget = widget->nextInFocusChain();
+        } while (widget != window.lstFiles);
+        QCOMPARE(order,
+                 QStringList({"lstFiles",   "cmdStartConvert", "cmdStopConvert", "cmdAddFile",
+                              "cmdAddDir",  "cmdRemoveFile",   "cmdRemoveUnsel", "cmdRemoveAll",
+                              "cmdAbout",   "cmdExit",         "chkBackup",      "chkText",
+                              "cmdReplace", "optFrmUTF8",      "optFrmGb",       "optFrmBig5",
+                              "optUtf8",    "optGb",           "optBig5",        "chkU8BOM"}));
+    }
+
+    void layoutTableHoldsTheDesignedRatios() {
+        frmMain window;
+        QStringList names;
+        for (const ControlLayout& layout : window.LayoutTable)
+            names << layout.Name;
+        QCOMPARE(names, RecordedControls);
+        const ControlLayout& list = window.LayoutTable[1];
+        QCOMPARE(list.LeftRatio, 84.0f / 7875);
+        QCOMPARE(list.TopRatio, 412.0f / 5895);
+        QCOMPARE(list.WidthRatio, 6200.0f / 7875);
+        QCOMPARE(list.HeightRatio, 4200.0f / 5895);
+        const ControlLayout& info = window.LayoutTable[3]; // left and top within its panel
+        QCOMPARE(info.LeftRatio, 660.0f / 7875);
+    }
+
+    void resizeKeepsControlsInProportionWithTheSeparatorUnderTheList_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("larger") << QSize(900, 700);
+        QTest::newRow("wide") << QSize(1200, 500);
+        QTest::newRow("just above the minimum") << QSize(540, 430);
+    }
+    void resizeKeepsControlsInProportionWithTheSeparatorUnderTheList() {
+        QFETCH(QSize, size);
+        frmMain window;
+        window.show();
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        const QRect optionBefore = window.optGb->geometry();
+        for (const ControlLayout& layout : window.LayoutTable) {
+            auto* control = window.findChild<QWidget*>(layout.Name);
+            QCOMPARE(control->pos(), QPoint(qRound(size.width() * layout.LeftRatio),
+                                            qRound(size.height() * layout.TopRatio)));
+            if (!qobject_cast<QLabel*>(control)) // labels keep the size of their text
+                QCOMPARE(control->size(), QSize(qRound(size.width() * layout.WidthRatio),
+                                                qRound(size.height() * layout.HeightRatio)));
+        }
+        QCOMPARE(window.optGb->geometry(), optionBefore);
+        CheckSeparator(window);
+    }
+
+    void tooSmallWindowSnapsToTheMinimumInBothDimensions() {
+        frmMain window;
+        window.show();
+        window.resize(Px(7000), Px(7000));
+        QTRY_COMPARE(window.frameGeometry().size(), QSize(Px(8000), Px(6400)));
+        CheckSeparator(window);
+    }
+
+    void maximizedWindowIsLaidOutAtOnce() {
+        frmMain window;
+        window.showMaximized();
+        QTRY_VERIFY(window.isMaximized());
+        QTRY_COMPARE(window.lstFiles->width(),
+                     qRound(window.width() * window.LayoutTable[1].WidthRatio));
+        CheckSeparator(window);
+    }
+
+    void centerInfoLabelDropsTheHalfPixel() {
+        frmMain window;
+        window.cmdConvertInfo->resize(200, 40);
+        window.lblInfo->setGeometry(3, 17, 115, 12);
+        window.CenterInfoLabel();
+        QCOMPARE(window.lblInfo->pos(), QPoint(42, 17));
+    }
+
+    void clearSelectionDeselectsEveryEntryOnly() {
+        frmMain window;
+        window.lstFiles->addItems({"a", "b", "c"});
+        window.lstFiles->item(0)->setSelected(true);
+        window.lstFiles->item(2)->setSelected(true);
+        window.ClearSelection();
+        QCOMPARE(window.lstFiles->selectedItems().size(), 0);
+        QCOMPARE(window.lstFiles->count(), 3);
+    }
+
+    void savedWindowStateIsRestored_data() {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("absent") << "" << false;
+        QTest::newRow("maximized") << "2" << true;
+        QTest::newRow("minimized opens normal") << "1" << false;
+        QTest::newRow("not a number") << "x" << false;
+    }
+    void savedWindowStateIsRestored() {
+        QFETCH(QString, stored);
+        QFETCH(bool, maximized);
+        if (!stored.isEmpty())
+            WriteSetting("Window", stored);
+        frmMain window;
+        window.show();
+        QCOMPARE(bool(window.windowState() & Qt::WindowMaximized), maximized);
+    }
+
+    void closingSavesTheWindowState_data() {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("normal") << int(Qt::WindowNoState) << "0";
+        QTest::newRow("maximized") << int(Qt::WindowMaximized) << "2";
+        QTest::newRow("minimized") << int(Qt::WindowMinimized) << "1";
+    }
+    void closingSavesTheWindowState() {
+        QFETCH(int, state);
+        QFETCH(QString, stored);
+        frmMain window;
+        window.show();
+        window.setWindowState(Qt::WindowStates(state));
+        window.close();
+        QVERIFY(window.IsClosing());
+        QSettings file(Store->filePath("Veltran.ini"), QSettings::IniFormat);
+        QCOMPARE(file.value("Parameter/Window").toString(), stored);
+    }
+
+    void exitButtonClosesTheWindow() {
+        frmMain window;
+        window.show();
+        QTest::mouseClick(window.cmdExit, Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+        QVERIFY(window.IsClosing());
+        QCOMPARE(ReadSetting("Window", "absent"), QString("0"));
+    }
+
+    void aboutButtonShowsTheAboutOwnedByTheWindow() {
+        frmMain window;
+        window.show();
+        BoxAnswerer user{IdOk};
+        QTest::mouseClick(window.cmdAbout, Qt::LeftButton);
+        QCOMPARE(user.Seen.size(), size_t(1));
+        QCOMPARE(user.Seen[0].Title, QString("关于..."));
+        QCOMPARE(user.Seen[0].Buttons, QStringList{"OK，知道了"});
+        QCOMPARE(user.Seen[0].Owner, &window);
+    }
+
+    void escapeRequestsAStopWhicheverControlHasTheFocus_data() {
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("list") << "lstFiles";
+        QTest::newRow("target option") << "optBig5";
+        QTest::newRow("BOM box") << "chkU8BOM";
+        QTest::newRow("about button") << "cmdAbout";
+    }
+    void escapeRequestsAStopWhicheverControlHasTheFocus() {
+        QFETCH(QString, focused);
+        frmMain window;
+        window.show();
+        QTest::keyClick(window.findChild<QWidget*>(focused), Qt::Key_Escape);
+        QVERIFY(window.StopRequested);
+    }
+
+    void otherKeysAndOtherWindowsLeaveTheStopFlag() {
+        frmMain window;
+        QWidget other;
+        window.show();
+        other.show();
+        QTest::keyClick(window.lstFiles, Qt::Key_Space);
+        QTest::keyClick(&other, Qt::Key_Escape);
+        QVERIFY(!window.StopRequested);
+    }
+
+    void stopButtonRequestsAStop() {
+        frmMain window;
+        window.show();
+        window.cmdStopConvert->setEnabled(true);
+        QTest::mouseClick(window.cmdStopConvert, Qt::LeftButton);
+        QVERIFY(window.StopRequested);
+    }
+
+    void yieldRunsWaitingEventsAndReportsClosing() {
+        frmMain window;
+        window.show();
+        bool ran = false;
+        QTimer::singleShot(0, [&ran] { ran = true; });
+        QVERIFY(window.YieldEvents(true));
+        QVERIFY(ran);
+        QTimer::singleShot(0, &window, &QWidget::close);
+        QVERIFY(!window.YieldEvents(true));
+    }
+
+    void linkLabelTurnsRedUnderTheMouseAndOpensTheHomePage() {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseMove(window.Label1, QPoint(3, 3));
+        QTRY_COMPARE(window.Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QTest::mouseMove(window.cmdAbout, QPoint(3, 3)); // another control: stays red
+        QCOMPARE(window.Label1->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        QTest::mouseMove(&window, QPoint(window.width() / 2, 2)); // the window's own surface
+        QTRY_COMPARE(window.Label1->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+
+        QString opened;
+        SetUrlOpener([&opened](const QString& address) { opened = address; });
+        QTest::mouseClick(window.Label1, Qt::LeftButton);
+        SetUrlOpener({});
+        QCOMPARE(opened, QString::fromUtf16(HomePageAddress));
+    }
+
+    void logFileSitsBesideTheProgram() {
+        frmMain window;
+        QCOMPARE(window.LogFilePath, QCoreApplication::applicationDirPath() + "/Veltran.log");
+    }
+
+    void logPathJoinsWithExactlyOneSeparator_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("expected");
+#if defined(Q_OS_WIN)
+        QTest::newRow("folder") << "C:\\Tools\\Veltran"
+                                << "C:\\Tools\\Veltran\\Veltran.log";
+        QTest::newRow("drive root") << "C:\\"
+                                    << "C:\\Veltran.log";
+        QTest::newRow("network path") << "\\\\server\\share\\tools"
+                                      << "\\\\server\\share\\tools\\Veltran.log";
+#else
+        QTest::newRow("folder") << "/opt/veltran"
+                                << "/opt/veltran/Veltran.log";
+        QTest::newRow("root") << "/"
+                              << "/Veltran.log";
+#endif
+    }
+    void logPathJoinsWithExactlyOneSeparator() {
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+        QCOMPARE(LogFilePathIn(folder), expected);
+    }
+
+  private:
+    static void CheckSeparator(frmMain& window) {
+        const int bottom = window.lstFiles->y() + window.lstFiles->height();
+        QCOMPARE(window.Line1->Y1(), bottom + Px(200));
+        QCOMPARE(window.Line1->Y2(), bottom + Px(200));
+        QCOMPARE(window.Line2->Y1(), bottom + Px(200) - 1);
+        QCOMPARE(window.Line2->Y2(), bottom + Px(200) - 1);
+        QCOMPARE(window.Line1->X1(), 0);
+        QCOMPARE(window.Line2->X1(), 0);
+        QCOMPARE(window.Line1->X2(), window.frameGeometry().width());
+        QCOMPARE(window.Line2->X2(), window.frameGeometry().width());
+    }
+
+    std::unique_ptr<QTemporaryDir> Store;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "frmMainTest.moc"
