@@ -1,0 +1,36 @@
+#pragma once
+
+#include "Encoding.h"
+
+#include <filesystem>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace veltran::cli {
+
+/** What one run of the command line converts, and how. */
+struct ConversionRequest {
+    EncodingId source = EncGb;
+    EncodingId target = EncUtf8;
+    bool keepBackup = false;
+    bool writeMark = false;
+    std::vector<std::filesystem::path> files;
+};
+
+struct HelpRequest {};
+
+/** A command line that cannot run; the message says why, in one line. */
+struct UsageError {
+    std::string message;
+};
+
+using ParsedCommandLine = std::variant<ConversionRequest, HelpRequest, UsageError>;
+
+/** Reads the arguments after the program name. Options may come in any order before "--". */
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+/** The text of --help. */
+std::string UsageText();
+
+} // namespace veltran::cli

@@ -1,0 +1,141 @@
+#include "CodePages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace veltran {
+namespace {
+
+using namespace std::string_literals;
+
+struct EncodeCase {
+    const char* name;
+    std::u16string text;
+    std::string bytes;
+};
+
+TEST(CodePages, EncodingTo936GivesOneQuestionMarkPerMissingCharacter) {
+    const std::vector<EncodeCase> cases{
+        {"simplified", u"中国语言", "\xD6\xD0\xB9\xFA\xD3\xEF\xD1\xD4"},
+        {"traditional held by 936", u"國", "\x87\xF8"},
+        {"hangul", u"a한b", "a?b"},
+        {"surrogate pair is one character", u"x\U00020000y", "x?y"},
+        {"lone surrogate", u"x\xD800y", "x?y"},
+        {"byte order mark", u"\uFEFF中", "?\xD6\xD0"},
+        {"zero width space", u"a\u200Bb", "a?b"},
+        {"zero width joiner", u"a\u200Db", "a?b"},
+        {"soft hyphen", u"a\u00ADb", "a?b"},
+        {"nul carried", u"a\0b"s, "a\0b"s},
+        {"user-defined area 1", u"\uE000", "\xAA\xA1"},
+        {"user-defined area 3", u"\uE765", "\xA7\xA0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto bytes = TextToAnsiBytes(c.text);
+        ASSERT_TRUE(bytes.has_value());
+        EXPECT_EQ(*bytes, c.bytes);
+    }
+}
+
+TEST(CodePages, EmptyTextHasNoAnsiBytes) {
+    EXPECT_FALSE(TextToAnsiBytes(u"").has_value());
+}
+
+TEST(CodePages, UserDefinedAreaRoundTripsThroughPrivateUse) {
+    for (const std::string bytes : {"\xAA\xA1", "\xAF\xFE", "\xF8\xA1", "\xFE\xFE", "\xA1\x40"}) {
+        const std::u16string text = AnsiBytesToText(bytes, 2);
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_GE(text[0], u'\uE000');
+        EXPECT_LE(text[0], u'\uF8FF');
+        EXPECT_EQ(TextToAnsiBytes(text), bytes);
+    }
+}
+
+TEST(CodePages, AnsiBytesToTextDecodesOnlyTheFirstCountBytes) {
+    const std::string bytes = "\xD6\xD0\xB9\xFA";
+    EXPECT_EQ(AnsiBytesToText(bytes, 2), u"中");
+    EXPECT_EQ(AnsiBytesToText(bytes, 4), u"中国");
+    EXPECT_EQ(AnsiBytesToText(bytes, 99), u"中国");
+    EXPECT_EQ(AnsiBytesToText(bytes, 0), u"");
+    EXPECT_EQ(AnsiBytesToText("a\0b"s, 3), u"a\0b"s);
+}
+
+TEST(CodePages, Utf8RoundTripsEveryCharacter) {
+    const std::u16string text = u"a中\U00020000\uFEFF\0z"s;
+    const Bytes bytes = Utf8Encode(text);
+    EXPECT_EQ(bytes, "a\xE4\xB8\xAD\xF0\xA0\x80\x80\xEF\xBB\xBF\0z"s);
+    EXPECT_EQ(Utf8Decode(bytes), text);
+    EXPECT_EQ(Utf8Encode(u""), "");
+    EXPECT_EQ(Utf8Decode(""), u"");
+}
+
+TEST(CodePages, MalformedUtf8BecomesReplacementCharacters) {
+    EXPECT_EQ(Utf8Decode("a\xFF"
+                         "b"),
+              u"a\uFFFDb");
+    EXPECT_EQ(Utf8Encode(u"a\xDC00"
+                         u"b"),
+              "a\xEF\xBF\xBD"
+              "b");
+}
+
+struct ScriptCase {
+    const char* name;
+    std::u16string text;
+    std::u16string expected;
+};
+
+TEST(ScriptMapping, ToSimplifiedMapsOneCharacterForOne) {
+    const std::vector<ScriptCase> cases{
+        {"common", u"這個軟體語言", u"这个软体语言"},
+        {"first candidate", u"發髮", u"发发"},
+        {"simplified stays", u"中国", u"中国"},
+        {"outside 936 stays", u"한국\U00020000", u"한국\U00020000"},
+        {"simplified form outside 936 is not taken", u"鰆", u"鰆"},
+        {"nul carried", u"國\0國"s, u"国\0国"s},
+        {"empty", u"", u""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ToSimplified(c.text), c.expected);
+    }
+}
+
+TEST(ScriptMapping, ToTraditionalGivesTheTaiwanFormsBig5Holds) {
+    const std::vector<ScriptCase> cases{
+        {"common", u"这个语言", u"這個語言"},
+        {"taiwan variant", u"为着", u"為著"},
+        {"variant of an unmapped character", u"爲", u"為"},
+        {"traditional form outside 950 is not taken", u"床峰群", u"床峰群"},
+        {"outside every page stays", u"한\U0001F600", u"한\U0001F600"},
+        {"nul carried", u"国\0国"s, u"國\0國"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ToTraditional(c.text), c.expected);
+    }
+}
+
+TEST(ScriptMapping, TraditionalThenSimplifiedGivesTheSimplifiedTextBack) {
+    const std::u16string text = u"中华人民共和国的语言文字，简体与繁体之间的转换。";
+    EXPECT_EQ(ToSimplified(ToTraditional(text)), text);
+}
+
+TEST(CodePages, Big5TextToSimplifiedRepairsBig5ReadThrough936) {
+    const std::string big5 = "\xA4\xA4\xB0\xEA\xBB\x79\xA8\xA5"; // 中國語言
+    const auto misread = AnsiBytesToText(big5, static_cast<std::int32_t>(big5.size()));
+    EXPECT_NE(misread, u"中國語言");
+    EXPECT_EQ(Big5TextToSimplified(misread), u"中国语言");
+}
+
+TEST(CodePages, SimplifiedToBig5TextEncodesThrough936AsBig5Bytes) {
+    EXPECT_EQ(TextToAnsiBytes(SimplifiedToBig5Text(u"中国语言")),
+              "\xA4\xA4\xB0\xEA\xBB\x79\xA8\xA5");
+    EXPECT_EQ(TextToAnsiBytes(SimplifiedToBig5Text(u"为a한")), "\xAC\xB0"
+                                                               "a?");
+}
+
+} // namespace
+} // namespace veltran

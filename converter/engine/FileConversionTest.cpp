@@ -1,0 +1,328 @@
+#include "FileConversion.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace veltran {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using test::ReadBytes;
+using test::TempFolder;
+using test::WriteBytes;
+
+// 中国语言 / 中國語言 in each encoding.
+const std::string GbSimplified = "\xD6\xD0\xB9\xFA\xD3\xEF\xD1\xD4";
+const std::string GbTraditional = "\xD6\xD0\x87\xF8\xD5\x5A\xD1\xD4";
+const std::string Big5Traditional = "\xA4\xA4\xB0\xEA\xBB\x79\xA8\xA5";
+const std::string Utf8Simplified = "\xE4\xB8\xAD\xE5\x9B\xBD\xE8\xAF\xAD\xE8\xA8\x80";
+const std::string Utf8Traditional = "\xE4\xB8\xAD\xE5\x9C\x8B\xE8\xAA\x9E\xE8\xA8\x80";
+const std::string Mark = "\xEF\xBB\xBF";
+
+const char* Name(EncodingId id) {
+    return id == EncGb ? "GB" : id == EncBig5 ? "BIG5" : "UTF-8";
+}
+
+struct ConversionCase {
+    std::string input;
+    EncodingId source;
+    EncodingId target;
+    std::string expected;
+};
+
+TEST(FileConversion, EverySourceToEveryTargetGivesTheTargetsScript) {
+    // GB and UTF-8 sources hold traditional characters, so every row shows the mapping.
+    const std::vector<ConversionCase> cases{
+        {GbTraditional, EncGb, EncGb, GbSimplified},
+        {GbTraditional, EncGb, EncBig5, Big5Traditional},
+        {GbTraditional, EncGb, EncUtf8, Utf8Simplified},
+        {Big5Traditional, EncBig5, EncGb, GbSimplified},
+        {Big5Traditional, EncBig5, EncBig5, Big5Traditional},
+        {Big5Traditional, EncBig5, EncUtf8, Utf8Traditional},
+        {Utf8Traditional, EncUtf8, EncGb, GbSimplified},
+        {Utf8Traditional, EncUtf8, EncBig5, Big5Traditional},
+        {Utf8Traditional, EncUtf8, EncUtf8, Utf8Simplified},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(Name(c.source)) + " to " + Name(c.target));
+        const fs::path file = folder / "page.htm";
+        WriteBytes(file, "<p>" + c.input + "</p>");
+        ASSERT_TRUE(ConvertFile(file, c.source, c.target, false, false, false));
+        EXPECT_EQ(ReadBytes(file), "<p>" + c.expected + "</p>");
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"page.htm"});
+    }
+}
+
+struct MarkCase {
+    const char* name;
+    std::string input;
+    EncodingId source;
+    EncodingId target;
+    bool writeMark;
+    std::string expected;
+};
+
+TEST(FileConversion, MarkIsReadAsUtf8AndWrittenOnlyForUtf8) {
+    const std::vector<MarkCase> cases{
+        {"marked file with source GB", Mark + Utf8Traditional, EncGb, EncUtf8, false,
+         Utf8Simplified},
+        {"mark kept when asked", Mark + Utf8Traditional, EncGb, EncUtf8, true,
+         Mark + Utf8Simplified},
+        {"mark added", GbSimplified, EncGb, EncUtf8, true, Mark + Utf8Simplified},
+        {"no mark for GB", Mark + Utf8Simplified, EncUtf8, EncGb, true, GbSimplified},
+        {"no mark for BIG5", Mark + Utf8Simplified, EncUtf8, EncBig5, true, Big5Traditional},
+        {"marked file with source BIG5 is its UTF-8 text", Mark + Utf8Simplified, EncBig5, EncUtf8,
+         false, Utf8Traditional},
+        {"marked file with source BIG5 to GB", Mark + Utf8Traditional, EncBig5, EncGb, false,
+         GbSimplified},
+        {"empty text to UTF-8 is an empty file", "", EncGb, EncUtf8, false, ""},
+        {"empty text to UTF-8 with mark", Mark, EncUtf8, EncUtf8, true, Mark},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / "page.htm";
+        WriteBytes(file, c.input);
+        ASSERT_TRUE(ConvertFile(file, c.source, c.target, false, false, c.writeMark));
+        EXPECT_EQ(ReadBytes(file), c.expected);
+    }
+}
+
+TEST(FileConversion, EmptyTextToGbOrBig5FailsAndLeavesTheFile) {
+    TempFolder folder;
+    for (const EncodingId target : {EncGb, EncBig5}) {
+        for (const std::string& input : {""s, Mark}) {
+            const fs::path file = folder / "empty.htm";
+            WriteBytes(file, input);
+            EXPECT_FALSE(ConvertFile(file, EncUtf8, target, true, false, false));
+            EXPECT_EQ(ReadBytes(file), input);
+            EXPECT_EQ(folder.Names(), std::set<std::string>{"empty.htm"});
+        }
+    }
+}
+
+TEST(FileConversion, RulesSeeTheSimplifiedTextAndTheirOutputIsEncoded) {
+    TempFolder folder;
+    const fs::path file = folder / "page.htm";
+    RuleTable rules;
+    rules[0] = {InsertHead, u"", u"<%@ CODEPAGE=65001 %>"};
+    rules[1] = {Replace, u"中国", u"国家"};
+    rules[2] = {Replace, u"codepage=65001", u"CodePage=950"};
+    WriteBytes(file, Utf8Traditional);
+    ASSERT_TRUE(ConvertFile(file, EncUtf8, EncBig5, false, true, false, rules));
+    // 國家語言 after the header
+    EXPECT_EQ(ReadBytes(file), "<%@ CodePage=950 %>\xB0\xEA\xAE\x61\xBB\x79\xA8\xA5");
+
+    WriteBytes(file, Utf8Traditional);
+    ASSERT_TRUE(ConvertFile(file, EncUtf8, EncUtf8, false, true, false, rules));
+    EXPECT_EQ(ReadBytes(file),
+              "<%@ CodePage=950 %>\xE5\x9B\xBD\xE5\xAE\xB6\xE8\xAF\xAD\xE8\xA8\x80");
+
+    WriteBytes(file, "x");
+    EXPECT_TRUE(ConvertFile(file, EncUtf8, EncGb, false, false, false, rules));
+    EXPECT_EQ(ReadBytes(file), "x") << "rules apply only when asked";
+}
+
+TEST(FileConversion, RulesMakeAnEmptyFileConvertible) {
+    TempFolder folder;
+    const fs::path file = folder / "empty.htm";
+    WriteBytes(file, "");
+    RuleTable rules;
+    rules[0] = {AppendTail, u"", u"国"};
+    ASSERT_TRUE(ConvertFile(file, EncGb, EncBig5, false, true, false, rules));
+    EXPECT_EQ(ReadBytes(file), "\xB0\xEA");
+}
+
+TEST(FileConversion, NothingBecomesAQuestionMarkThatTheTargetHolds) {
+    struct Case {
+        const char* name;
+        std::string input;
+        EncodingId source;
+        EncodingId target;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {"UTF-8 to UTF-8 keeps hangul, emoji and rare characters",
+         "\xED\x95\x9C\xF0\x9F\x98\x80\xF0\xA0\x80\x80", EncUtf8, EncUtf8,
+         "\xED\x95\x9C\xF0\x9F\x98\x80\xF0\xA0\x80\x80"},
+        {"BIG5 character outside 936 reaches UTF-8", "\xA4\xA4\xA1\x45", EncBig5, EncUtf8,
+         "\xE4\xB8\xAD\xE2\x80\xA7"},
+        {"UTF-8 character outside 936 reaches BIG5", "\xE4\xB8\xAD\xE2\x80\xA7", EncUtf8, EncBig5,
+         "\xA4\xA4\xA1\x45"},
+        {"BIG5 user-defined area round-trips", "\xFA\x40\x8E\x40", EncBig5, EncBig5,
+         "\xFA\x40\x8E\x40"},
+        {"what BIG5 lacks becomes one question mark each", "\xED\x95\x9C\xF0\x9F\x98\x80", EncUtf8,
+         EncBig5, "??"},
+        {"what GB lacks becomes one question mark each", "\xEF\xBB\xBF\xE2\x80\x8B\xF0\xA0\x80\x80",
+         EncGb, EncGb, "??"},
+        {"NUL carried", "a\0\xD6\xD0"s, EncGb, EncUtf8, "a\0\xE4\xB8\xAD"s},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = folder / "page.htm";
+        WriteBytes(file, c.input);
+        ASSERT_TRUE(ConvertFile(file, c.source, c.target, false, false, false));
+        EXPECT_EQ(ReadBytes(file), c.expected);
+    }
+}
+
+TEST(FileConversion, BackupHoldsTheStateBeforeTheLastConversion) {
+    TempFolder folder;
+    const fs::path file = folder / "index.htm";
+    WriteBytes(file, GbTraditional);
+    ASSERT_TRUE(ConvertFile(file, EncGb, EncBig5, true, false, false));
+    EXPECT_EQ(ReadBytes(folder / "index.htm.bak"), GbTraditional);
+    ASSERT_TRUE(ConvertFile(file, EncBig5, EncUtf8, true, false, false));
+    EXPECT_EQ(ReadBytes(file), Utf8Traditional);
+    EXPECT_EQ(ReadBytes(folder / "index.htm.bak"), Big5Traditional);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"index.htm", "index.htm.bak"}));
+}
+
+TEST(FileConversion, WithoutBackupOnlyTheNewFileRemains) {
+    TempFolder folder;
+    const fs::path file = folder / "index.htm";
+    WriteBytes(file, GbSimplified);
+    ASSERT_TRUE(ConvertFile(file, EncGb, EncUtf8, false, false, false));
+    EXPECT_EQ(folder.Names(), std::set<std::string>{"index.htm"});
+}
+
+TEST(FileConversion, NewFileKeepsThePermissionBits) {
+    TempFolder folder;
+    const fs::path file = folder / "run.cgi";
+    WriteBytes(file, GbSimplified);
+    const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec |
+                       fs::perms::group_read | fs::perms::group_exec;
+    fs::permissions(file, perms);
+    ASSERT_TRUE(ConvertFile(file, EncGb, EncUtf8, true, false, false));
+    EXPECT_EQ(fs::status(file).permissions(), perms);
+    EXPECT_EQ(fs::status(folder / "run.cgi.bak").permissions(), perms);
+}
+
+TEST(FileConversion, SymbolicLinkStaysAndItsTargetIsConverted) {
+    TempFolder folder;
+    fs::create_directory(folder / "real");
+    const fs::path target = folder / "real" / "page.htm";
+    const fs::path link = folder / "page.htm";
+    WriteBytes(target, GbSimplified);
+    fs::create_symlink(fs::path("real") / "page.htm", link);
+    ASSERT_TRUE(ConvertFile(link, EncGb, EncUtf8, true, false, false));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(ReadBytes(target), Utf8Simplified);
+    // The backup sits beside the file that was rewritten.
+    EXPECT_EQ(ReadBytes(folder / "real" / "page.htm.bak"), GbSimplified);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "page.htm.bak")));
+}
+
+// Each failure leaves the source and any older backup as they were, and no stray file.
+class FailedConversion : public testing::Test {
+  protected:
+    void SetUp() override {
+        WriteBytes(file, GbTraditional);
+        WriteBytes(backup, "older backup");
+    }
+    void ExpectUntouched() const {
+        EXPECT_EQ(ReadBytes(file), GbTraditional);
+        EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
+    }
+    TempFolder folder;
+    fs::path file = folder / "page.htm";
+    fs::path backup = folder / "page.htm.bak";
+};
+
+TEST_F(FailedConversion, MissingFileFails) {
+    EXPECT_FALSE(ConvertFile(folder / "missing.htm", EncGb, EncUtf8, true, false, false));
+    ExpectUntouched();
+}
+
+TEST_F(FailedConversion, FolderInPlaceOfAFileFails) {
+    fs::create_directory(folder / "dir.htm");
+    EXPECT_FALSE(ConvertFile(folder / "dir.htm", EncGb, EncUtf8, true, false, false));
+    EXPECT_FALSE(ConvertFile(file / "below.htm", EncGb, EncUtf8, true, false, false));
+    fs::remove(folder / "dir.htm");
+    ExpectUntouched();
+}
+
+TEST_F(FailedConversion, UnreadableFileFails) {
+    if (test::IgnoresPermissions()) {
+        GTEST_SKIP() << "permission bits do not stop this user from reading; the missing-file "
+                        "and folder cases cover the read failure";
+    }
+    fs::permissions(file, fs::perms::none);
+    EXPECT_FALSE(ConvertFile(file, EncGb, EncUtf8, true, false, false));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ExpectUntouched();
+}
+
+TEST_F(FailedConversion, ReadOnlyFolderFails) {
+    if (test::IgnoresPermissions()) {
+        GTEST_SKIP() << "permission bits do not stop this user from writing; "
+                        "FailedWriteLeavesSourceIntact covers the write failure";
+    }
+    fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+    EXPECT_FALSE(ConvertFile(file, EncGb, EncUtf8, true, false, false));
+    fs::permissions(folder.Path(), fs::perms::owner_all);
+    ExpectUntouched();
+}
+
+TEST_F(FailedConversion, BackupThatCannotBeReplacedFails) {
+    // A folder under the backup name cannot be replaced by a file, whoever runs this.
+    fs::remove(backup);
+    fs::create_directory(backup);
+    WriteBytes(backup / "inside", "x");
+    EXPECT_FALSE(ConvertFile(file, EncGb, EncUtf8, true, false, false));
+    EXPECT_EQ(ReadBytes(file), GbTraditional);
+    EXPECT_EQ(ReadBytes(backup / "inside"), "x");
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
+    fs::remove_all(backup);
+    WriteBytes(backup, "older backup");
+}
+
+#ifndef _WIN32
+TEST_F(FailedConversion, FailedWriteLeavesSourceIntact) {
+    // A file size limit makes writing the new content fail, also for root.
+    const std::string large(64 * 1024, 'x');
+    WriteBytes(file, large + GbTraditional);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool converted = ConvertFile(file, EncGb, EncUtf8, false, false, false);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+    EXPECT_FALSE(converted);
+    EXPECT_EQ(ReadBytes(file), large + GbTraditional);
+    EXPECT_EQ(ReadBytes(backup), "older backup");
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
+}
+#endif
+
+TEST_F(FailedConversion, EmptyTextForGbLeavesOlderBackup) {
+    WriteBytes(file, "");
+    EXPECT_FALSE(ConvertFile(file, EncGb, EncGb, true, false, false));
+    EXPECT_EQ(ReadBytes(file), "");
+    EXPECT_EQ(ReadBytes(backup), "older backup");
+}
+
+TEST(ConvertContent, GivesTheBytesConvertFileWrites) {
+    EXPECT_EQ(ConvertContent(GbTraditional, EncGb, EncBig5, false, false), Big5Traditional);
+    EXPECT_EQ(ConvertContent(Big5Traditional, EncBig5, EncUtf8, false, true),
+              Mark + Utf8Traditional);
+    EXPECT_FALSE(ConvertContent("", EncUtf8, EncBig5, false, false).has_value());
+}
+
+} // namespace
+} // namespace veltran
