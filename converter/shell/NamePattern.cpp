@@ -2,8 +2,6 @@
 
 #include <unicode/uchar.h>
 
-#include <type_traits>
-
 namespace veltran {
 
 namespace {
@@ -68,6 +66,15 @@ std::u32string CodePointsFromUtf8(std::string_view bytes) {
     return points;
 }
 
+// Windows spells names in UTF-16, other systems in bytes that are UTF-8 by convention.
+template <typename Char>
+std::u32string CodePointsFromNative(const std::basic_string<Char>& native) {
+    if constexpr (sizeof(Char) == 1)
+        return CodePointsFromUtf8(native);
+    else
+        return CodePointsFromUtf16(std::u16string(native.begin(), native.end()));
+}
+
 std::u32string ToUpper(std::u32string points) {
     for (char32_t& c : points)
         c = static_cast<char32_t>(u_toupper(static_cast<UChar32>(c)));
@@ -81,12 +88,7 @@ std::u32string UpperCaseName(std::u16string_view name) {
 }
 
 std::u32string UpperCaseName(const std::filesystem::path& name) {
-    const auto& native = name.native();
-    if constexpr (std::is_same_v<std::filesystem::path::value_type, wchar_t>)
-        return ToUpper(CodePointsFromUtf16(
-            std::u16string_view(reinterpret_cast<const char16_t*>(native.data()), native.size())));
-    else
-        return ToUpper(CodePointsFromUtf8(native));
+    return ToUpper(CodePointsFromNative(name.native()));
 }
 
 NamePattern::Token NamePattern::MakeToken(TokenKind kind, char32_t character) {
