@@ -176,17 +176,10 @@ void frmMain::SetTabOrder() {
 
 void frmMain::Load() {
     LayoutTable.clear();
-    for (QWidget* control :
-         {static_cast<QWidget*>(lblFiles), static_cast<QWidget*>(lstFiles),
-          static_cast<QWidget*>(cmdConvertInfo), static_cast<QWidget*>(lblInfo),
-          static_cast<QWidget*>(cmdStartConvert), static_cast<QWidget*>(cmdStopConvert),
-          static_cast<QWidget*>(cmdAddFile), static_cast<QWidget*>(cmdAddDir),
-          static_cast<QWidget*>(cmdRemoveFile), static_cast<QWidget*>(cmdRemoveUnsel),
-          static_cast<QWidget*>(cmdRemoveAll), static_cast<QWidget*>(cmdAbout),
-          static_cast<QWidget*>(cmdExit), static_cast<QWidget*>(chkBackup),
-          static_cast<QWidget*>(chkText), static_cast<QWidget*>(freFrmCode),
-          static_cast<QWidget*>(freCode), static_cast<QWidget*>(Label1),
-          static_cast<QWidget*>(cmdReplace)})
+    for (QWidget* control : QList<QWidget*>{
+             lblFiles, lstFiles, cmdConvertInfo, lblInfo, cmdStartConvert, cmdStopConvert,
+             cmdAddFile, cmdAddDir, cmdRemoveFile, cmdRemoveUnsel, cmdRemoveAll, cmdAbout, cmdExit,
+             chkBackup, chkText, freFrmCode, freCode, Label1, cmdReplace})
         RecordControlLayout(control);
 
     LogFilePath = ProgramLogFilePath();
@@ -240,17 +233,10 @@ void frmMain::resizeEvent(QResizeEvent* event) {
         if (outer.width() < MinimumOuterWidth || outer.height() < MinimumOuterHeight)
             resize(QSize(MinimumOuterWidth, MinimumOuterHeight) - (outer - size()));
     }
-    for (QWidget* control :
-         {static_cast<QWidget*>(lstFiles), static_cast<QWidget*>(lblFiles),
-          static_cast<QWidget*>(cmdConvertInfo), static_cast<QWidget*>(lblInfo),
-          static_cast<QWidget*>(cmdStartConvert), static_cast<QWidget*>(cmdStopConvert),
-          static_cast<QWidget*>(cmdAddFile), static_cast<QWidget*>(cmdAddDir),
-          static_cast<QWidget*>(cmdRemoveFile), static_cast<QWidget*>(cmdRemoveUnsel),
-          static_cast<QWidget*>(cmdRemoveAll), static_cast<QWidget*>(cmdAbout),
-          static_cast<QWidget*>(cmdExit), static_cast<QWidget*>(chkBackup),
-          static_cast<QWidget*>(chkText), static_cast<QWidget*>(freFrmCode),
-          static_cast<QWidget*>(freCode), static_cast<QWidget*>(Label1),
-          static_cast<QWidget*>(cmdReplace)})
+    for (QWidget* control : QList<QWidget*>{
+             lstFiles, lblFiles, cmdConvertInfo, lblInfo, cmdStartConvert, cmdStopConvert,
+             cmdAddFile, cmdAddDir, cmdRemoveFile, cmdRemoveUnsel, cmdRemoveAll, cmdAbout, cmdExit,
+             chkBackup, chkText, freFrmCode, freCode, Label1, cmdReplace})
         ApplyControlLayout(control);
 
     const int outerWidth = frameGeometry().width();

@@ -122,9 +122,7 @@ void frmMain::cmdStartConvert_Click() {
 
 void frmMain::EnterRunningState() {
     ClearSelection();
-    for (QWidget* control :
-         {static_cast<QWidget*>(lstFiles), static_cast<QWidget*>(cmdStartConvert),
-          static_cast<QWidget*>(chkBackup), static_cast<QWidget*>(chkText)})
+    for (QWidget* control : QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText})
         control->setEnabled(false);
     cmdStopConvert->setEnabled(true);
     for (QPushButton* button :
@@ -136,9 +134,7 @@ void frmMain::EnterRunningState() {
 }
 
 void frmMain::LeaveRunningState() {
-    for (QWidget* control :
-         {static_cast<QWidget*>(lstFiles), static_cast<QWidget*>(cmdStartConvert),
-          static_cast<QWidget*>(chkBackup), static_cast<QWidget*>(chkText)})
+    for (QWidget* control : QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText})
         control->setEnabled(true);
     cmdStopConvert->setEnabled(false);
     cmdConvertInfo->hide();

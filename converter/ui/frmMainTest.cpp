@@ -7,6 +7,7 @@
 #include "ShellOpen.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -348,7 +349,8 @@ class MainWindowTest : public QObject {
 
     void logFileSitsBesideTheProgram() {
         frmMain window;
-        QCOMPARE(window.LogFilePath, QCoreApplication::applicationDirPath() + "/Veltran.log");
+        QCOMPARE(window.LogFilePath,
+                 QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/Veltran.log"));
     }
 
     void logPathJoinsWithExactlyOneSeparator_data() {

@@ -1,0 +1,414 @@
+#include "GeneralDate.h"
+#include "LogLocation.h"
+#include "MessageBoxTesting.h"
+#include "Settings.h"
+#include "ShellOpen.h"
+#include "frmMain.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+using namespace veltran;
+using veltran::testing::BoxAnswerer;
+
+namespace {
+
+const QByteArray GbText("\xD6\xD0\xCE\xC4"); // 中文 in GB2312
+const QByteArray Utf8TextWithMark("\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87");
+
+QByteArray ReadBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs a check inside every event yield of a run, as a user acting meanwhile would.
+class DuringRun : public QObject {
+  public:
+    explicit DuringRun(std::function<void()> check) : Check(std::move(check)) {
+        connect(&Poll, &QTimer::timeout, this, [this] { Check(); });
+        Poll.start(0);
+    }
+
+  private:
+    std::function<void()> Check;
+    QTimer Poll;
+};
+
+int HighlightedRow(const QListWidget* list) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.size() == 1 ? list->row(selected.front()) : -1;
+}
+
+} // namespace
+
+class BatchWindowTest : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() {
+        QStandardPaths::setTestModeEnabled(true);
+        qApp->setQuitOnLastWindowClosed(false);
+    }
+
+    void init() {
+        Folder = std::make_unique<QTemporaryDir>();
+        UseSettingsFolder(Folder->path());
+        EditorCalls.clear();
+        SetEditorStarter([this](const QString& path, QString&) {
+            EditorCalls << path;
+            return true;
+        });
+        Window = std::make_unique<frmMain>();
+        Window->LogFilePath = Folder->filePath("Veltran.log");
+        Window->show();
+    }
+
+    void cleanup() {
+        Window.reset();
+        SetEditorStarter({});
+    }
+
+    void sameEncodingsWithoutRulesOnlyShowTheHint() {
+        const QStringList files = AddFiles(2);
+        Window->optGb->setChecked(true);
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QCOMPARE(user.Seen.size(), size_t(1));
+        QCOMPARE(user.Seen[0].Title, QString("提示"));
+        QCOMPARE(user.Seen[0].Text, QString("编码格式和文件内容均不做改变，不需要处理。"));
+        QCOMPARE(user.Seen[0].Icon, QMessageBox::Critical);
+        QCOMPARE(ReadBytes(files[0]), GbText);
+        QVERIFY(!QFile::exists(files[0] + ".bak"));
+        QVERIFY(!QFile::exists(Window->LogFilePath));
+    }
+
+    void sameEncodingsWithRulesRun() {
+        const QStringList files = AddFiles(1);
+        Window->optGb->setChecked(true);
+        Window->chkText->setChecked(true);
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QCOMPARE(user.Seen.back().Text, QString("文件处理完成。"));
+        QVERIFY(QFile::exists(files[0] + ".bak"));
+    }
+
+    void runWithoutBackupAsksFirst_data() {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("我再看看 changes nothing") << IdCancel;
+        QTest::newRow("OK，知道了 runs") << IdOk;
+    }
+    void runWithoutBackupAsksFirst() {
+        QFETCH(int, answer);
+        const QStringList files = AddFiles(2);
+        Window->chkBackup->setChecked(false);
+        BoxAnswerer user{answer, IdOk};
+        Start();
+
+        const auto& confirm = user.Seen.front();
+        QCOMPARE(confirm.Title, QString("开始"));
+        QCOMPARE(
+            confirm.Text,
+            QString("处理过程将覆写源文件并且不再提示，请做好备份措施。虽然您可以随时终止处理过程"
+                    "，但已处理的文件将不可再还原。确定要继续吗？"));
+        QCOMPARE(confirm.Buttons, QStringList({"OK，知道了", "我再看看"}));
+        QCOMPARE(confirm.DefaultButton, IdCancel);
+        QCOMPARE(confirm.Icon, QMessageBox::Question);
+        QCOMPARE(confirm.Owner, Window.get());
+        if (answer == IdCancel) {
+            QCOMPARE(user.Seen.size(), size_t(1));
+            QCOMPARE(ReadBytes(files[1]), GbText);
+            QVERIFY(!QFile::exists(Window->LogFilePath));
+        } else {
+            QCOMPARE(user.Seen.back().Text, QString("文件处理完成。"));
+            QCOMPARE(ReadBytes(files[1]), Utf8TextWithMark);
+            QVERIFY(!QFile::exists(files[1] + ".bak"));
+        }
+    }
+
+    void progressShowsTheLastIntervalthEntry_data() {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<int>("updates");
+        QTest::addColumn<int>("firstPercent");
+        QTest::addColumn<int>("lastPercent");
+        QTest::addColumn<int>("lastHighlighted");
+        QTest::newRow("1 entry") << 1 << 1 << 100 << 100 << 0;
+        QTest::newRow("99 entries, every one") << 99 << 99 << 1 << 100 << 98;
+        QTest::newRow("100 entries, every second") << 100 << 50 << 2 << 100 << 99;
+        QTest::newRow("250 entries, every third, never 100") << 250 << 83 << 1 << 99 << 248;
+    }
+    void progressShowsTheLastIntervalthEntry() {
+        QFETCH(int, entries);
+        QFETCH(int, updates);
+        QFETCH(int, firstPercent);
+        QFETCH(int, lastPercent);
+        QFETCH(int, lastHighlighted);
+        // Real files first and last; the entries between name missing files, which fail
+        // at once, so the run stays quick.
+        const QStringList files = AddFiles(entries == 1 ? 1 : 2);
+        if (entries > 1) {
+            const QString last = Window->lstFiles->takeItem(1)->text();
+            for (int i = 1; i < entries - 1; ++i)
+                Window->lstFiles->addItem(Folder->filePath(QString("missing %1.htm").arg(i)));
+            Window->lstFiles->addItem(last);
+        }
+        QStringList captions;
+        DuringRun watcher([&] {
+            if (captions.isEmpty() || captions.back() != Window->lblInfo->text())
+                captions << Window->lblInfo->text();
+        });
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QCOMPARE(captions.front(), QString("正在处理，请稍侯...(ESC 中断)"));
+        // Every progress update is followed by a yield, so each caption was seen.
+        QCOMPARE(captions.size(), 1 + updates);
+        QCOMPARE(captions[1], QString("正在处理，已完成 %1 %...(ESC 中断)").arg(firstPercent));
+        QCOMPARE(captions.back(), QString("正在处理，已完成 %1 %...(ESC 中断)").arg(lastPercent));
+        QCOMPARE(HighlightedRow(Window->lstFiles), lastHighlighted);
+        QCOMPARE(user.Seen.back().Title, QString("完成"));
+        QCOMPARE(ReadBytes(files.front()), Utf8TextWithMark);
+        QCOMPARE(ReadBytes(files.back()), Utf8TextWithMark);
+        QCOMPARE(ReadBytes(files.back() + ".bak"), GbText);
+    }
+
+    void runningStateLocksTheListAndLeavesOptionsUsable() {
+        AddFiles(3);
+        QMap<QString, bool> enabledDuringRun;
+        bool panelShown = false;
+        DuringRun watcher([&] {
+            if (!Window->cmdStopConvert->isEnabled())
+                return;
+            panelShown = Window->cmdConvertInfo->isVisible();
+            for (QWidget* control : Window->findChildren<QWidget*>())
+                if (!control->objectName().isEmpty())
+                    enabledDuringRun[control->objectName()] = control->isEnabled();
+        });
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QVERIFY(panelShown);
+        for (const char* locked :
+             {"lstFiles", "cmdStartConvert", "chkBackup", "chkText", "cmdAddFile", "cmdAddDir",
+              "cmdRemoveFile", "cmdRemoveUnsel", "cmdRemoveAll", "cmdExit"})
+            QVERIFY2(!enabledDuringRun.value(locked, true), locked);
+        for (const char* usable : {"optFrmUTF8", "optGb", "chkU8BOM", "cmdAbout"})
+            QVERIFY2(enabledDuringRun.value(usable), usable);
+
+        QVERIFY(!Window->cmdConvertInfo->isVisible());
+        QVERIFY(!Window->cmdStopConvert->isEnabled());
+        for (QWidget* control : QList<QWidget*>{Window->lstFiles, Window->cmdStartConvert,
+                                                Window->cmdRemoveAll, Window->cmdExit})
+            QVERIFY(control->isEnabled());
+    }
+
+    void stopDeclinedConvertsOnAndConfirmedStopLeavesTheRest_data() {
+        QTest::addColumn<bool>("secondByButton");
+        QTest::newRow("Escape, then Escape") << false;
+        QTest::newRow("Escape, then the stop button") << true;
+    }
+    void stopDeclinedConvertsOnAndConfirmedStopLeavesTheRest() {
+        QFETCH(bool, secondByButton);
+        const QStringList files = AddFiles(10);
+        QSet<int> requested;
+        DuringRun user([&] {
+            const int row = HighlightedRow(Window->lstFiles);
+            if ((row == 3 || row == 6) && !requested.contains(row)) {
+                requested << row;
+                if (row == 6 && secondByButton)
+                    QTest::mouseClick(Window->cmdStopConvert, Qt::LeftButton);
+                else
+                    QTest::keyClick(Window->optBig5, Qt::Key_Escape);
+            }
+        });
+        BoxAnswerer boxes{IdCancel, IdOk, IdOk};
+        const QDateTime from = QDateTime::currentDateTime();
+        Start();
+        const QDateTime to = QDateTime::currentDateTime();
+
+        QCOMPARE(boxes.Seen.size(), size_t(3));
+        for (int prompt : {0, 1}) {
+            QCOMPARE(boxes.Seen[prompt].Title, QString("中断"));
+            QCOMPARE(boxes.Seen[prompt].Text, QString("确定要终止当前的处理过程吗？"));
+            QCOMPARE(boxes.Seen[prompt].Icon, QMessageBox::Question);
+            QCOMPARE(boxes.Seen[prompt].DefaultButton, IdCancel);
+        }
+        QCOMPARE(boxes.Seen[2].Title, QString("中断"));
+        QCOMPARE(boxes.Seen[2].Text, QString("处理被终止。"));
+        QCOMPARE(boxes.Seen[2].Icon, QMessageBox::Warning);
+        for (int i = 0; i < 10; ++i)
+            QCOMPARE(ReadBytes(files[i]), i < 6 ? Utf8TextWithMark : GbText);
+
+        const QStringList log = LogLines();
+        QCOMPARE(log.size(), 8);
+        QCOMPARE(log.mid(0, 1), QStringList{"<Veltran 运行日志>"});
+        CheckTime(log[1], "开始时间：", from, to);
+        QCOMPARE(log.mid(2, 5), QStringList({"执行操作：GB --> UTF-8", "",
+                                             "*** 处理过程被用户终止于 ***", files[6], ""}));
+        CheckTime(log[7], "终止时间：", from, to);
+        QVERIFY(EditorCalls.isEmpty());
+    }
+
+    void threeFailuresOfTenAreCountedLoggedAndOpened() {
+        QStringList files = AddFiles(10);
+        for (int missing : {2, 5, 9})
+            QFile::remove(files[missing]);
+        Window->optFrmBig5->setChecked(true);
+        Window->optGb->setChecked(true);
+        qsizetype boxesBeforeEditor = -1;
+        SetEditorStarter([&](const QString& path, QString&) {
+            EditorCalls << path;
+            boxesBeforeEditor = qsizetype(Answerer ? Answerer->Seen.size() : 0);
+            return true;
+        });
+        BoxAnswerer user{IdOk};
+        Answerer = &user;
+        const QDateTime from = QDateTime::currentDateTime();
+        Start();
+        const QDateTime to = QDateTime::currentDateTime();
+        Answerer = nullptr;
+
+        QCOMPARE(user.Seen.size(), size_t(1));
+        QCOMPARE(user.Seen[0].Title, QString("完成"));
+        QCOMPARE(user.Seen[0].Text, "处理完成，有 3 个文件处理失败。更多信息请查看文件：" +
+                                        QDir::toNativeSeparators(Window->LogFilePath));
+        QCOMPARE(user.Seen[0].Icon, QMessageBox::Warning);
+        QCOMPARE(EditorCalls, QStringList{Window->LogFilePath});
+        QCOMPARE(boxesBeforeEditor, 1); // opened once the message was dismissed
+
+        const QStringList log = LogLines();
+        QCOMPARE(log.size(), 9);
+        QCOMPARE(log[0], QString("<Veltran 运行日志>"));
+        CheckTime(log[1], "开始时间：", from, to);
+        QCOMPARE(log.mid(2, 6),
+                 QStringList({"执行操作：BIG5 --> GB", "", "处理失败：" + files[2],
+                              "处理失败：" + files[5], "处理失败：" + files[9], ""}));
+        CheckTime(log[8], "完成时间：", from, to);
+    }
+
+    void completedRunConvertsEveryFileAndLogsWithoutOpening() {
+        const QStringList files = AddFiles(2);
+        BoxAnswerer user{IdOk};
+        const QDateTime from = QDateTime::currentDateTime();
+        Start();
+        const QDateTime to = QDateTime::currentDateTime();
+
+        QCOMPARE(user.Seen.size(), size_t(1));
+        QCOMPARE(user.Seen[0].Title, QString("完成"));
+        QCOMPARE(user.Seen[0].Text, QString("文件处理完成。"));
+        QCOMPARE(user.Seen[0].Icon, QMessageBox::Information);
+        for (const QString& file : files) {
+            QCOMPARE(ReadBytes(file), Utf8TextWithMark);
+            QCOMPARE(ReadBytes(file + ".bak"), GbText);
+        }
+        const QStringList log = LogLines();
+        QCOMPARE(log.size(), 6);
+        QCOMPARE(log[0], QString("<Veltran 运行日志>"));
+        CheckTime(log[1], "开始时间：", from, to);
+        QCOMPARE(log.mid(2, 3), QStringList({"执行操作：GB --> UTF-8", "", ""}));
+        CheckTime(log[5], "完成时间：", from, to);
+        QVERIFY(EditorCalls.isEmpty());
+    }
+
+    void closingTheWindowDuringARunEndsTheProgramWithoutLog() {
+        const QStringList files = AddFiles(5);
+        DuringRun user([&] {
+            if (HighlightedRow(Window->lstFiles) == 2 && Window->isVisible())
+                Window->close();
+        });
+        BoxAnswerer boxes{};
+        // Run inside the program's event loop: closing the last window must end it.
+        qApp->setQuitOnLastWindowClosed(true);
+        QTimer::singleShot(0, this, [this] { Start(); });
+        QTimer stuck;
+        stuck.setSingleShot(true);
+        connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        stuck.start(10000);
+        const int exitCode = QCoreApplication::exec();
+        qApp->setQuitOnLastWindowClosed(false);
+
+        QCOMPARE(exitCode, 0);
+        QVERIFY(Window->IsClosing());
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(ReadBytes(files[i]), i < 2 ? Utf8TextWithMark : GbText);
+        QVERIFY(!QFile::exists(Window->LogFilePath));
+        QVERIFY(boxes.Seen.empty());
+        QCOMPARE(ReadSetting("Window", "absent"), QString("0"));
+    }
+
+    void unwritableLogPlaceMovesTheLogToTheUserDataFolder() {
+        QStringList files = AddFiles(2);
+        QFile::remove(files[1]);
+        QFile plain(Folder->filePath("not-a-folder"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        Window->LogFilePath = Folder->filePath("not-a-folder/Veltran.log");
+        const QString fallback = UserDataLogFilePath();
+        QFile::remove(fallback);
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QCOMPARE(Window->LogFilePath, fallback);
+        QVERIFY(user.Seen[0].Text.endsWith(QDir::toNativeSeparators(fallback)));
+        QVERIFY(ReadBytes(fallback).contains("处理失败："));
+        QCOMPARE(EditorCalls, QStringList{fallback});
+        QFile::remove(fallback);
+    }
+
+  private:
+    QStringList AddFiles(int count) {
+        QStringList files;
+        for (int i = 0; i < count; ++i) {
+            const QString path =
+                QDir::toNativeSeparators(Folder->filePath(QString("page %1.htm").arg(i)));
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly))
+                return {};
+            file.write(GbText);
+            files << path;
+        }
+        Window->lstFiles->addItems(files);
+        Window->cmdStartConvert->setEnabled(true);
+        return files;
+    }
+
+    void Start() { QTest::mouseClick(Window->cmdStartConvert, Qt::LeftButton); }
+
+    QStringList LogLines() const {
+        const QString text = QString::fromUtf8(ReadBytes(Window->LogFilePath));
+        if (!text.endsWith("\r\n"))
+            return {"log does not end with CR LF"};
+        return text.chopped(2).split("\r\n");
+    }
+
+    static void CheckTime(const QString& line, const QString& prefix, const QDateTime& from,
+                          const QDateTime& to) {
+        QVERIFY2(line.startsWith(prefix), qPrintable(line));
+        const QString time = line.mid(prefix.size());
+        for (QDateTime moment = from.addMSecs(-from.time().msec()); moment <= to;
+             moment = moment.addSecs(1))
+            if (GeneralDateText(moment) == time)
+                return;
+        QFAIL(qPrintable("not the run's time: " + line));
+    }
+
+    std::unique_ptr<QTemporaryDir> Folder;
+    std::unique_ptr<frmMain> Window;
+    QStringList EditorCalls;
+    BoxAnswerer* Answerer = nullptr;
+};
+
+QTEST_MAIN(BatchWindowTest)
+#include "frmMainRunTest.moc"
