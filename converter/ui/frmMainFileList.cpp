@@ -149,7 +149,10 @@ class ListEvents : public QObject {
             }
             drop->acceptProposedAction();
             // The add may show a modal window; the drag source must not wait for it.
-            QTimer::singleShot(0, this, [this, paths] { Drop(paths); });
+            QTimer::singleShot(0, this, [this, paths] {
+                if (AcceptsDrops())
+                    Drop(paths);
+            });
             return true;
         }
         default:
