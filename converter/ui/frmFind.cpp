@@ -36,16 +36,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
     return button;
 }
 
-QString TrimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 } // namespace
 
 frmFind::frmFind(QWidget* parent)
@@ -87,8 +77,19 @@ frmFind::frmFind(QWidget* parent)
     connect(cmdNo, &QPushButton::clicked, this, &frmFind::reject);
 }
 
+QString frmFind::TrimmedTypes() const {
+    const QString types = txtType->text();
+    qsizetype first = 0;
+    qsizetype last = types.size();
+    while (first < last && types[first] == QLatin1Char(' '))
+        ++first;
+    while (last > first && types[last - 1] == QLatin1Char(' '))
+        --last;
+    return types.mid(first, last - first);
+}
+
 void frmFind::cmdYes_Click() {
-    if (TrimSpaces(txtType->text()).isEmpty())
+    if (TrimmedTypes().isEmpty())
         txtType->setText(QStringLiteral("*.*"));
     Tag.clear();
     accept();

@@ -29,6 +29,9 @@ class frmFind : public QDialog {
     QLabel* Label1;
     QLabel* Label2;
 
+    /** The patterns without leading and trailing spaces, as the folder add takes them. */
+    QString TrimmedTypes() const;
+
     /** "*" after a cancel (cmdNo, Escape, the close box), empty after cmdYes. */
     QString Tag = QStringLiteral("*");
 

@@ -72,16 +72,6 @@ std::u16string ContentToFind(const QString& content) {
 #endif
 }
 
-QString TrimSpaces(const QString& text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first] == QLatin1Char(' '))
-        ++first;
-    while (last > first && text[last - 1] == QLatin1Char(' '))
-        --last;
-    return text.mid(first, last - first);
-}
-
 QString AsFolder(const QString& path) {
     const QString native = QDir::toNativeSeparators(path);
     return native.endsWith(QDir::separator()) ? native : native + QDir::separator();
@@ -241,7 +231,7 @@ void frmMain::AddFolders(const QStringList& folders) {
         options.chkUcase->setChecked(MatchCase);
         options.exec();
         if (options.Tag != QStringLiteral("*")) {
-            patterns = TrimSpaces(options.txtType->text());
+            patterns = options.TrimmedTypes();
             content = options.txtInText->toPlainText();
         }
         matchCase = options.chkUcase->isChecked();
