@@ -128,6 +128,18 @@ class frmMain : public QWidget {
 
     // The file list's handlers (frmMainFileList.cpp).
     void ConnectFileListHandlers();
+    void cmdAddFile_Click();
+    void cmdAddDir_Click();
+    void cmdRemoveFile_Click();
+    void cmdRemoveUnsel_Click();
+    void cmdRemoveAll_Click();
+    void lstFiles_DblClick();
+    void lstFiles_KeyPress(int key);
+    void lstFiles_Drop(const QStringList& paths);
+    void AddFolders(const QStringList& folders);
+    void AppendEntries(const QStringList& paths);
+    void RemoveEntries(bool keepSelected);
+    void EnableListButtons();
 
     // The rule and target option handlers (frmMainRules.cpp).
     void ConnectRuleHandlers();

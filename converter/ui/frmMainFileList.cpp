@@ -1,4 +1,355 @@
-// The file list's handlers: adding, removing and opening entries.
+// The file list's handlers: adding, removing and opening entries, and drops on the list.
 #include "frmMain.h"
 
-void frmMain::ConnectFileListHandlers() {}
+#include "FileLoading.h"
+#include "FilePickers.h"
+#include "FileSearch.h"
+#include "ShowMessage.h"
+#include "frmFind.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTimer>
+
+#include <filesystem>
+#include <functional>
+
+using namespace veltran;
+
+namespace {
+
+const QString FileFilter = QStringLiteral(
+    "网页文件(*.htm; *.html)|*.htm;*.html|脚本文件(*.vbs; *.js)|*.vbs;*.js|ASP文件(*.asp)|*.asp|"
+    "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
+const QString DefaultFileTypes = QStringLiteral("*.htm|*.html|*.vbs|*.js|*.asp|*.txt");
+const QString SearchingText = QStringLiteral("查找文件，请稍侯...");
+const QString EscapeHint = QStringLiteral("(ESC 中断)");
+
+// Entries are compared as the file system compares names, so an add never lists a file
+// twice: a second pass of the same conversion would garble it.
+QString PathKey(const QString& path) {
+#if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
+    return path.toCaseFolded();
+#else
+    return path;
+#endif
+}
+
+// The file system's own spelling of a path: UTF-16 on Windows, UTF-8 elsewhere.
+template <typename Char> QString PathText(const std::basic_string<Char>& native) {
+    if constexpr (sizeof(Char) == 1)
+        return QString::fromStdString(native);
+    else
+        return QString::fromStdWString(native);
+}
+
+QString PathText(const std::filesystem::path& path) {
+    return PathText(path.native());
+}
+
+std::filesystem::path FileSystemPath(const QString& text) {
+    return std::filesystem::path(text.toStdU16String());
+}
+
+// The options window's text box gives "\n"; files written here break lines the
+// platform's way, and the content text must find them.
+std::u16string ContentToFind(const QString& content) {
+#if defined(Q_OS_WIN)
+    return QString(content).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdU16String();
+#else
+    return content.toStdU16String();
+#endif
+}
+
+QString AsFolder(const QString& path) {
+    const QString native = QDir::toNativeSeparators(path);
+    return native.endsWith(QDir::separator()) ? native : native + QDir::separator();
+}
+
+// Collects what is new to the list and hands it over in batches.
+class ListAppender {
+  public:
+    explicit ListAppender(QListWidget* list) : List(list) {
+        Listed.reserve(list->count());
+        for (int i = 0; i < list->count(); ++i)
+            Listed.insert(PathKey(list->item(i)->text()));
+    }
+
+    void Add(const QString& path) {
+        const QString key = PathKey(path);
+        if (Listed.contains(key))
+            return;
+        Listed.insert(key);
+        Pending << path;
+    }
+
+    // One insertion for the whole batch: the list lays itself out once, not per entry.
+    void Flush() {
+        List->addItems(Pending);
+        Pending.clear();
+    }
+
+  private:
+    QListWidget* List;
+    QSet<QString> Listed;
+    QStringList Pending;
+};
+
+// Routes the list's key presses and drops to the window's handlers.
+class ListEvents : public QObject {
+  public:
+    std::function<void(int key)> KeyPress;
+    std::function<bool()> AcceptsDrops;
+    std::function<void(const QStringList& paths)> Drop;
+
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            KeyPress(static_cast<QKeyEvent*>(event)->key());
+            return false;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDropEvent*>(event);
+            if (AcceptsDrops() && !LocalPaths(drag->mimeData()).isEmpty())
+                drag->acceptProposedAction();
+            else
+                drag->ignore();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList paths = LocalPaths(drop->mimeData());
+            if (!AcceptsDrops() || paths.isEmpty()) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            // The add may show a modal window; the drag source must not wait for it.
+            QTimer::singleShot(0, this, [this, paths] {
+                if (AcceptsDrops())
+                    Drop(paths);
+            });
+            return true;
+        }
+        default:
+            return QObject::eventFilter(watched, event);
+        }
+    }
+
+  private:
+    static QStringList LocalPaths(const QMimeData* data) {
+        QStringList paths;
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                paths << QDir::toNativeSeparators(url.toLocalFile());
+        return paths;
+    }
+};
+
+} // namespace
+
+void frmMain::ConnectFileListHandlers() {
+    // Every entry is one line of text; telling the view so keeps large lists quick.
+    lstFiles->setUniformItemSizes(true);
+    lstFiles->viewport()->setAcceptDrops(true);
+
+    auto* events = new ListEvents(this);
+    events->KeyPress = [this](int key) { lstFiles_KeyPress(key); };
+    // Only while adding is possible: not during a run nor during another add.
+    events->AcceptsDrops = [this] { return cmdAddFile->isEnabled() && lstFiles->isEnabled(); };
+    events->Drop = [this](const QStringList& paths) { lstFiles_Drop(paths); };
+    lstFiles->installEventFilter(events);
+    lstFiles->viewport()->installEventFilter(events);
+
+    connect(cmdAddFile, &QPushButton::clicked, this, &frmMain::cmdAddFile_Click);
+    connect(cmdAddDir, &QPushButton::clicked, this, &frmMain::cmdAddDir_Click);
+    connect(cmdRemoveFile, &QPushButton::clicked, this, &frmMain::cmdRemoveFile_Click);
+    connect(cmdRemoveUnsel, &QPushButton::clicked, this, &frmMain::cmdRemoveUnsel_Click);
+    connect(cmdRemoveAll, &QPushButton::clicked, this, &frmMain::cmdRemoveAll_Click);
+    connect(lstFiles, &QListWidget::doubleClicked, this, &frmMain::lstFiles_DblClick);
+}
+
+void frmMain::cmdAddFile_Click() {
+    // The paths stay apart: a name may hold the "|" that ChooseFiles joins with.
+    const QStringList chosen =
+        ChooseFilePaths(QStringLiteral("添加文件..."), QString(), FileFilter, true, this);
+    if (chosen.isEmpty())
+        return;
+    AppendEntries(chosen);
+}
+
+void frmMain::cmdAddDir_Click() {
+    const QString folder = BrowseForFolder(QStringLiteral("选择目录..."), LastFolder, this);
+    if (folder.isEmpty())
+        return;
+    AddFolders({folder});
+}
+
+void frmMain::lstFiles_Drop(const QStringList& paths) {
+    QStringList files;
+    QStringList folders;
+    for (const QString& path : paths) {
+        const QFileInfo dropped(path);
+        if (dropped.isDir())
+            folders << AsFolder(path);
+        else if (dropped.isFile())
+            files << path;
+    }
+    if (!files.isEmpty())
+        AppendEntries(files);
+    if (!folders.isEmpty())
+        AddFolders(folders);
+}
+
+void frmMain::AddFolders(const QStringList& folders) {
+    LastFolder = folders.front();
+    if (FileTypes.isEmpty())
+        FileTypes = DefaultFileTypes;
+
+    QString patterns;
+    QString content;
+    bool matchCase = false;
+    {
+        frmFind options(this);
+        options.txtType->setText(FileTypes);
+        options.txtType->setCursorPosition(FileTypes.size());
+        options.txtInText->setPlainText(ContainsText);
+        options.chkUcase->setChecked(MatchCase);
+        options.exec();
+        if (options.Tag != QStringLiteral("*")) {
+            patterns = options.TrimmedTypes();
+            content = options.txtInText->toPlainText();
+        }
+        matchCase = options.chkUcase->isChecked();
+    }
+    if (patterns.isEmpty())
+        return;
+    FileTypes = patterns;
+    ContainsText = content;
+    MatchCase = matchCase;
+    const bool filterByContent = !ContainsText.isEmpty();
+
+    SetInfoCaption(filterByContent ? SearchingText + EscapeHint : SearchingText);
+    CenterInfoLabel();
+    cmdConvertInfo->show();
+    for (QPushButton* button :
+         {cmdAddDir, cmdAddFile, cmdStartConvert, cmdRemoveFile, cmdRemoveUnsel, cmdRemoveAll})
+        button->setEnabled(false);
+    if (!YieldEvents(true))
+        return; // the window is closing
+
+    std::vector<std::filesystem::path> found;
+    for (const QString& folder : folders) {
+        std::vector<std::filesystem::path> inFolder =
+            FindFiles(FileSystemPath(folder), FileTypes.toStdU16String(), true);
+        found.insert(found.end(), std::make_move_iterator(inFolder.begin()),
+                     std::make_move_iterator(inFolder.end()));
+    }
+
+    ListAppender appender(lstFiles);
+    if (!filterByContent) {
+        for (const std::filesystem::path& path : found)
+            appender.Add(PathText(path));
+    } else {
+        const std::u16string search = ContentToFind(ContainsText);
+        StopRequested = false;
+        QElapsedTimer sinceShown;
+        sinceShown.start();
+        for (const std::filesystem::path& path : found) {
+            // Show what was found so far whenever the window gets to repaint.
+            if (sinceShown.elapsed() >= 50) {
+                appender.Flush();
+                sinceShown.restart();
+            }
+            if (!YieldEvents(false))
+                return;
+            if (StopRequested) {
+                appender.Flush();
+                if (ShowPlainMessage(QStringLiteral("确定要终止当前的查找过程吗？"),
+                                     QStringLiteral("中断"),
+                                     MbOkCancel | MbIconQuestion | MbDefButton2, this) == IdOk)
+                    break;
+                StopRequested = false;
+            }
+            // A file that cannot be read is left out; the add goes on.
+            if (FileContainsText(path, search, MatchCase).value_or(false))
+                appender.Add(PathText(path));
+        }
+    }
+    appender.Flush();
+
+    EnableListButtons();
+    cmdAddDir->setEnabled(true);
+    cmdAddFile->setEnabled(true);
+    cmdConvertInfo->hide();
+}
+
+void frmMain::AppendEntries(const QStringList& paths) {
+    ListAppender appender(lstFiles);
+    for (const QString& path : paths)
+        appender.Add(path);
+    appender.Flush();
+    EnableListButtons();
+}
+
+void frmMain::EnableListButtons() {
+    const bool listed = lstFiles->count() > 0;
+    for (QPushButton* button : {cmdStartConvert, cmdRemoveFile, cmdRemoveUnsel, cmdRemoveAll})
+        button->setEnabled(listed);
+}
+
+void frmMain::cmdRemoveFile_Click() {
+    if (lstFiles->selectionModel()->hasSelection())
+        RemoveEntries(false);
+}
+
+void frmMain::cmdRemoveUnsel_Click() {
+    RemoveEntries(true);
+}
+
+void frmMain::cmdRemoveAll_Click() {
+    lstFiles->clear();
+    EnableListButtons();
+}
+
+void frmMain::RemoveEntries(bool keepSelected) {
+    // From the end, a whole run of neighbouring entries at a time: removing entry by
+    // entry from a long list would move the rest of it each time.
+    for (int i = lstFiles->count() - 1; i >= 0;) {
+        if (lstFiles->item(i)->isSelected() == keepSelected) {
+            --i;
+            continue;
+        }
+        const int last = i;
+        while (i >= 0 && lstFiles->item(i)->isSelected() != keepSelected)
+            --i;
+        lstFiles->model()->removeRows(i + 1, last - i);
+    }
+    lstFiles->setFocus();
+    if (lstFiles->count() < 1)
+        EnableListButtons();
+}
+
+void frmMain::lstFiles_DblClick() {
+    const int current = lstFiles->currentRow();
+    OpenInNotepad(current > -1 ? lstFiles->item(current)->text() : QString());
+}
+
+void frmMain::lstFiles_KeyPress(int key) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && lstFiles->currentRow() > -1)
+        lstFiles_DblClick();
+}

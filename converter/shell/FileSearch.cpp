@@ -1,0 +1,78 @@
+#include "FileSearch.h"
+
+#include "NamePattern.h"
+
+#include <deque>
+#include <system_error>
+
+namespace veltran {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<NamePattern> ParsePatternList(std::u16string_view patternList) {
+    std::vector<NamePattern> patterns;
+    for (;;) {
+        const size_t bar = patternList.find(u'|');
+        patterns.emplace_back(patternList.substr(0, bar));
+        if (bar == std::u16string_view::npos)
+            return patterns;
+        patternList.remove_prefix(bar + 1);
+    }
+}
+
+bool MatchesAny(const std::vector<NamePattern>& patterns, const fs::path& name) {
+    const std::u32string upperName = UpperCaseName(name);
+    for (const NamePattern& pattern : patterns)
+        if (pattern.Matches(upperName))
+            return true;
+    return false;
+}
+
+// A folder path ends in exactly the one separator that "/ empty" adds to it.
+fs::path WithTrailingSeparator(const fs::path& folder) {
+    return folder / fs::path();
+}
+
+} // namespace
+
+std::vector<fs::path> FindFiles(const fs::path& startFolder, std::u16string_view patternList,
+                                bool recurse) {
+    std::error_code error;
+    const fs::path start = startFolder.empty() ? fs::current_path(error) : startFolder;
+    if (start.empty())
+        return {};
+    const std::vector<NamePattern> patterns =
+        ParsePatternList(patternList.empty() ? std::u16string_view(u"*.*") : patternList);
+
+    std::vector<fs::path> found;
+    std::deque<fs::path> folders{WithTrailingSeparator(start)};
+    while (!folders.empty()) {
+        const fs::path folder = std::move(folders.front());
+        folders.pop_front();
+        fs::directory_iterator entry(folder, error);
+        // A listing that fails half way keeps what it delivered so far.
+        for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+            std::error_code attributeError;
+            const fs::file_status status = entry->symlink_status(attributeError);
+            if (attributeError) {
+                // Unknown kind: tried as a folder, so it is never returned as a file.
+                folders.push_back(WithTrailingSeparator(entry->path()));
+                continue;
+            }
+            if (recurse && fs::is_directory(status)) {
+                folders.push_back(WithTrailingSeparator(entry->path()));
+                continue;
+            }
+            if (recurse && fs::is_symlink(status) && entry->is_directory(attributeError))
+                continue; // not followed: a link may lead back up the tree
+            if (MatchesAny(patterns, entry->path().filename()))
+                found.push_back(entry->path());
+        }
+        error.clear();
+    }
+    return found;
+}
+
+} // namespace veltran
