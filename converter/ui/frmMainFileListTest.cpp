@@ -263,7 +263,7 @@ class FileListWindowTest : public QObject {
 
     void escapeDuringAFilteredAddAsksBeforeStopping() {
         // Files slow enough to test that the window gets to handle keys between them.
-        const int fileCount = 150;
+        const int fileCount = 300;
         for (int i = 0; i < fileCount; ++i) {
             const QString name = QString("page%1.txt").arg(i, 3, 10, QChar('0'));
             MakeFile(name, "needle");
