@@ -1,13 +1,11 @@
 // Throughput of the engine's conversions beside iconv on the same bytes, and the peak
 // memory of converting one 100 MB file with veltran-cli (and with the iconv program).
 //   engine-bench [corpus-megabytes]
+#include "ChildProcess.h"
 #include "Corpus.h"
 
-#include "CodePages.h"
 #include "FileConversion.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,36 +62,11 @@ void CompareThroughput(const Direction& d) {
                 d.name, size, size / engine, d.iconvFrom, d.iconvTo, size / iconv, iconv / engine);
 }
 
-struct ChildRun {
-    int status;
-    double seconds;
-    long maxRssKb;
-};
-
-ChildRun RunChild(const std::vector<std::string>& argv) {
-    std::vector<char*> args;
-    for (const auto& a : argv) {
-        args.push_back(const_cast<char*>(a.c_str()));
-    }
-    args.push_back(nullptr);
-    const auto start = Clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1,
-            std::chrono::duration<double>(Clock::now() - start).count(), usage.ru_maxrss};
-}
-
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
 }
 
-void ComparePeakMemory(const std::string& gb, const fs::path& cli) {
+void ComparePeakMemory(ChildLauncher& launcher, const std::string& gb, const fs::path& cli) {
     std::string large;
     while (large.size() < 100 * 1000 * 1000) {
         large += gb;
@@ -106,9 +79,10 @@ void ComparePeakMemory(const std::string& gb, const fs::path& cli) {
     WriteFile(file, large);
     const double size = static_cast<double>(large.size()) / MB;
 
-    const ChildRun engine = RunChild({cli.string(), "--from", "gb", "--to", "utf8", file.string()});
+    const ChildRun engine =
+        launcher.Run({cli.string(), "--from", "gb", "--to", "utf8", file.string()});
     WriteFile(file, large);
-    const ChildRun iconv = RunChild(
+    const ChildRun iconv = launcher.Run(
         {"iconv", "-f", "GBK", "-t", "UTF-8", "-o", (folder / "out.htm").string(), file.string()});
     fs::remove_all(folder);
 
@@ -124,6 +98,7 @@ void ComparePeakMemory(const std::string& gb, const fs::path& cli) {
 } // namespace
 
 int main(int argc, char** argv) {
+    ChildLauncher launcher;
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
     const auto corpusStart = Clock::now();
     const Corpus corpus = BuildCorpus(megabytes * 1000 * 1000);
@@ -137,10 +112,12 @@ int main(int argc, char** argv) {
                 corpus.utf8Traditional.size() / MB,
                 std::chrono::duration<double>(Clock::now() - corpusStart).count());
 
+    // The tables are built on first use; that cost is paid once per process.
     const auto tableStart = Clock::now();
-    veltran::ToSimplified(u"開");
-    veltran::ToTraditional(u"开");
-    std::printf("script tables built on first use in %.3f s\n\n",
+    veltran::ConvertContent("\xB0\xA1", veltran::EncGb, veltran::EncUtf8, false, false);
+    veltran::ConvertContent("\xA4\xA4", veltran::EncBig5, veltran::EncUtf8, false, false);
+    veltran::ConvertContent("\xE4\xB8\xAD", veltran::EncUtf8, veltran::EncBig5, false, false);
+    std::printf("code-page and script tables built on first use in %.3f s\n\n",
                 std::chrono::duration<double>(Clock::now() - tableStart).count());
 
     std::printf("best of %d rounds, in memory; ratio = engine / iconv throughput\n", Rounds);
@@ -151,6 +128,7 @@ int main(int argc, char** argv) {
     CompareThroughput({"UTF-8->BIG5", corpus.utf8Traditional, veltran::EncUtf8, veltran::EncBig5,
                        "UTF-8", "BIG5"});
 
-    ComparePeakMemory(corpus.gb2312, fs::canonical("/proc/self/exe").parent_path() / "veltran-cli");
+    ComparePeakMemory(launcher, corpus.gb2312,
+                      fs::canonical("/proc/self/exe").parent_path() / "veltran-cli");
     return 0;
 }
