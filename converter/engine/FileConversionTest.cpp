@@ -162,6 +162,8 @@ TEST(FileConversion, NothingBecomesAQuestionMarkThatTheTargetHolds) {
          "\xE4\xB8\xAD\xE2\x80\xA7"},
         {"UTF-8 character outside 936 reaches BIG5", "\xE4\xB8\xAD\xE2\x80\xA7", EncUtf8, EncBig5,
          "\xA4\xA4\xA1\x45"},
+        {"private use goes to the BIG5 user-defined area as on Windows", "\xEE\x80\x80\xEE\x8C\x91",
+         EncUtf8, EncBig5, "\xFA\x40\x8E\x40"},
         {"BIG5 user-defined area round-trips", "\xFA\x40\x8E\x40", EncBig5, EncBig5,
          "\xFA\x40\x8E\x40"},
         {"what BIG5 lacks becomes one question mark each", "\xED\x95\x9C\xF0\x9F\x98\x80", EncUtf8,
