@@ -59,6 +59,8 @@ class PageCodec {
     std::array<char32_t, 256> single{}; // byte -> mapped character
     std::vector<char32_t> pair;         // lead << 8 | trail -> mapped character
     std::vector<std::uint16_t> encoded; // BMP character -> bytes of its mapped form
+    // For characters beyond the BMP: the step, and the page's own encoding table (set
+    // for the codecs of steps that map something).
     const CharacterTable* map = nullptr;
     const std::vector<std::uint16_t>* unmappedEncoded = nullptr;
 
