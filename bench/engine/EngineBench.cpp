@@ -93,6 +93,8 @@ void ComparePeakMemory(ChildLauncher& launcher, const std::string& gb, const fs:
     std::printf("  iconv        exit %d  %6.2f s  %7.1f MB/s  peak RSS %6.1f MB (%.2f x file)\n",
                 iconv.status, iconv.seconds, size / iconv.seconds, iconv.maxRssKb / 1e3,
                 iconv.maxRssKb * 1e3 / static_cast<double>(large.size()));
+    std::printf("  (veltran-cli reads the whole file, writes the new one to a temporary file,\n"
+                "   flushes it to the disk and renames it; iconv streams without flushing)\n");
 }
 
 } // namespace
