@@ -40,6 +40,7 @@ fs::path CopySideFile(const fs::path& file) {
         fs::remove(side, error);
         return {};
     }
+    CopyOwnership(file, side);
     return side;
 }
 
