@@ -4,6 +4,7 @@
 #   scripts/screenshot.sh [output folder]      (default: build/screenshots)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/setup.sh run
 program=${VELTRAN:-build/bin/Veltran}
 out=${1:-build/screenshots}
 mkdir -p "$out"

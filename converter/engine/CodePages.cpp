@@ -1,16 +1,19 @@
 #include "CodePages.h"
 
-#include "IcuCodePage.h"
+#include "CodePage.h"
 #include "ScriptMapping.h"
-
-#include <unicode/ustring.h>
+#include "Utf8Codec.h"
 
 #include <algorithm>
 
 namespace veltran {
+namespace {
 
-// Malformed input becomes U+FFFD, as the platform converters do without flags.
-constexpr UChar32 ReplacementCharacter = 0xFFFD;
+const CharacterTable& Unchanged() {
+    return ScriptTable(ScriptStep::Unchanged);
+}
+
+} // namespace
 
 std::optional<Bytes> TextToAnsiBytes(std::u16string_view text) {
     if (text.empty()) {
@@ -25,50 +28,28 @@ std::u16string AnsiBytesToText(std::string_view bytes, std::int32_t count) {
 }
 
 Bytes Utf8Encode(std::u16string_view text) {
-    Bytes bytes;
-    if (text.empty()) {
-        return bytes;
-    }
-    // Three bytes per unit always suffice: a surrogate pair takes four for two units.
-    bytes.resize(text.size() * 3);
-    int32_t length = 0;
-    UErrorCode error = U_ZERO_ERROR;
-    u_strToUTF8WithSub(bytes.data(), static_cast<int32_t>(bytes.size()), &length, text.data(),
-                       static_cast<int32_t>(text.size()), ReplacementCharacter, nullptr, &error);
-    bytes.resize(U_SUCCESS(error) ? static_cast<size_t>(length) : 0);
-    return bytes;
+    return Utf8EncodeMapped(text, Unchanged());
 }
 
 std::u16string Utf8Decode(std::string_view bytes) {
-    std::u16string text;
-    if (bytes.empty()) {
-        return text;
-    }
-    // No byte sequence gives more UTF-16 units than it has bytes.
-    text.resize(bytes.size());
-    int32_t length = 0;
-    UErrorCode error = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(text.data(), static_cast<int32_t>(text.size()), &length, bytes.data(),
-                         static_cast<int32_t>(bytes.size()), ReplacementCharacter, nullptr, &error);
-    text.resize(U_SUCCESS(error) ? static_cast<size_t>(length) : 0);
-    return text;
+    return Utf8DecodeMapped(bytes, Unchanged());
 }
 
 std::u16string ToSimplified(std::u16string_view text) {
-    return MapToScript(Script::Simplified, text);
+    return MapText(ScriptTable(ScriptStep::ToSimplified), text);
 }
 
 std::u16string ToTraditional(std::u16string_view text) {
-    return MapToScript(Script::Traditional, text);
+    return MapText(ScriptTable(ScriptStep::ToTraditional), text);
 }
 
 std::u16string Big5TextToSimplified(std::u16string_view text) {
     const Bytes big5 = EncodeCodePage(CodePage::Gbk936, text);
-    return ToSimplified(DecodeCodePage(CodePage::Big5950, big5));
+    return DecodeCodePage(CodePage::Big5950, big5, ScriptStep::ToSimplified);
 }
 
 std::u16string SimplifiedToBig5Text(std::u16string_view text) {
-    const Bytes big5 = EncodeCodePage(CodePage::Big5950, ToTraditional(text));
+    const Bytes big5 = EncodeCodePage(CodePage::Big5950, text, ScriptStep::ToTraditional);
     return DecodeCodePage(CodePage::Gbk936, big5);
 }
 

@@ -1,9 +1,7 @@
 #include "FileConversion.h"
 
-#include "CodePages.h"
-#include "FileLoading.h"
+#include "ContentCodec.h"
 #include "FileStore.h"
-#include "IcuCodePage.h"
 #include "ScriptMapping.h"
 
 #include <utility>
@@ -20,38 +18,44 @@ template <typename String> void Release(String& s) {
     String().swap(s);
 }
 
+// Rules must see the simplified text, so the traditional mapping waits for the encoding.
+Bytes ConvertThroughText(Bytes content, EncodingId source, EncodingId target, bool applyRules,
+                         const RuleTable& rules) {
+    std::u16string text = DecodeContent(content, source, ScriptStep::ToSimplified);
+    Release(content);
+    if (applyRules) {
+        ApplyTextRules(text, rules);
+    }
+    return EncodeContent(text, target,
+                         NeedsTraditional(source, target) ? ScriptStep::ToTraditional
+                                                          : ScriptStep::Unchanged);
+}
+
 } // namespace
 
 std::optional<Bytes> ConvertContent(Bytes content, EncodingId source, EncodingId target,
                                     bool applyRules, bool writeMark, const RuleTable& rules) {
-    std::u16string text = DecodeFileContent(content, source);
-    Release(content);
-
-    if (applyRules) {
-        text = ToSimplified(text);
-        ApplyTextRules(text, rules);
-        if (NeedsTraditional(source, target)) {
-            text = ToTraditional(text);
-        }
-    } else if (NeedsTraditional(source, target)) {
-        // Without rules in between, both mappings are one pass over one table.
-        text = MapToTraditionalViaSimplified(text);
-    } else {
-        text = ToSimplified(text);
+    std::optional<Bytes> bytes;
+    if (!applyRules) {
+        // Without rules in between, both mappings ride along in one pass, bytes to bytes.
+        bytes = TranscodeContent(content, source, target,
+                                 NeedsTraditional(source, target)
+                                     ? ScriptStep::ToTraditionalViaSimplified
+                                     : ScriptStep::ToSimplified);
     }
-
-    if (target == EncUtf8) {
-        Bytes bytes = Utf8Encode(text);
-        Release(text);
-        if (writeMark) {
-            bytes.insert(bytes.begin(), Utf8Bom.begin(), Utf8Bom.end());
-        }
-        return bytes;
+    if (!bytes) {
+        // Also for content with bytes that form no character: ICU substitutes them.
+        bytes = ConvertThroughText(std::move(content), source, target, applyRules, rules);
     }
-    if (text.empty()) {
+    // Every character gives at least one byte: no bytes means an empty text, which
+    // code pages 936 and 950 cannot encode.
+    if (bytes->empty() && target != EncUtf8) {
         return std::nullopt;
     }
-    return EncodeCodePage(target == EncBig5 ? CodePage::Big5950 : CodePage::Gbk936, text);
+    if (writeMark && target == EncUtf8) {
+        bytes->insert(bytes->begin(), Utf8Bom.begin(), Utf8Bom.end());
+    }
+    return bytes;
 }
 
 bool ConvertFile(const std::filesystem::path& path, EncodingId source, EncodingId target,

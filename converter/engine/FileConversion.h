@@ -13,6 +13,8 @@ namespace veltran {
  * Returns true when the new content stands complete under the file's own name
  * (and the old content under name + ".bak" when keepBackup is set). On false the
  * file under its own name is exactly as it was. writeMark counts only for EncUtf8.
+ * A path that is a symbolic link keeps the link: the file it points to is converted
+ * and its backup goes beside that file.
  * Shows nothing.
  */
 bool ConvertFile(const std::filesystem::path& path, EncodingId source, EncodingId target,

@@ -10,6 +10,8 @@
 #ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace veltran {
@@ -160,6 +162,8 @@ TEST(FileConversion, NothingBecomesAQuestionMarkThatTheTargetHolds) {
          "\xE4\xB8\xAD\xE2\x80\xA7"},
         {"UTF-8 character outside 936 reaches BIG5", "\xE4\xB8\xAD\xE2\x80\xA7", EncUtf8, EncBig5,
          "\xA4\xA4\xA1\x45"},
+        {"private use goes to the BIG5 user-defined area as on Windows", "\xEE\x80\x80\xEE\x8C\x91",
+         EncUtf8, EncBig5, "\xFA\x40\x8E\x40"},
         {"BIG5 user-defined area round-trips", "\xFA\x40\x8E\x40", EncBig5, EncBig5,
          "\xFA\x40\x8E\x40"},
         {"what BIG5 lacks becomes one question mark each", "\xED\x95\x9C\xF0\x9F\x98\x80", EncUtf8,
@@ -209,6 +213,25 @@ TEST(FileConversion, NewFileKeepsThePermissionBits) {
     EXPECT_EQ(fs::status(file).permissions(), perms);
     EXPECT_EQ(fs::status(folder / "run.cgi.bak").permissions(), perms);
 }
+
+#ifndef _WIN32
+TEST(FileConversion, NewFileKeepsTheOwnerWhenRootConverts) {
+    if (!test::IgnoresPermissions()) {
+        GTEST_SKIP() << "only root can give a file to another owner";
+    }
+    TempFolder folder;
+    const fs::path file = folder / "page.php";
+    WriteBytes(file, GbSimplified);
+    constexpr uid_t WebUser = 33;
+    constexpr gid_t WebGroup = 33;
+    ASSERT_EQ(::chown(file.c_str(), WebUser, WebGroup), 0);
+    ASSERT_TRUE(ConvertFile(file, EncGb, EncUtf8, false, false, false));
+    struct stat converted {};
+    ASSERT_EQ(::stat(file.c_str(), &converted), 0);
+    EXPECT_EQ(converted.st_uid, WebUser);
+    EXPECT_EQ(converted.st_gid, WebGroup);
+}
+#endif
 
 TEST(FileConversion, SymbolicLinkStaysAndItsTargetIsConverted) {
     TempFolder folder;
@@ -315,6 +338,46 @@ TEST_F(FailedConversion, EmptyTextForGbLeavesOlderBackup) {
     EXPECT_FALSE(ConvertFile(file, EncGb, EncGb, true, false, false));
     EXPECT_EQ(ReadBytes(file), "");
     EXPECT_EQ(ReadBytes(backup), "older backup");
+}
+
+// Without rules a file takes one pass from bytes to bytes; with rules it goes through
+// the text. Both must give the same bytes, for malformed content too.
+TEST(ConvertContent, OnePassAndStepwiseConversionAgree) {
+    const std::vector<std::string> inputs{
+        GbTraditional,
+        Big5Traditional,
+        Utf8Traditional,
+        Mark + Utf8Traditional,
+        "a\0b"s,
+        "\x80\xFF\xAA\xA1\xFA\x40",               // euro and single 0xFF in 936, user-defined areas
+        "a\xD6",                                  // lead byte at the end
+        "\xD6\x20\xB9\xFA",                       // lead byte before a space
+        "a\xFF\xC3(\xED\xA0\x80\xF4\x90\x80\x80", // malformed UTF-8
+        "\xF0\xA0\x80\x80\xED\x95\x9C",           // beyond the BMP, hangul
+    };
+    const RuleTable noRules;
+    for (const std::string& input : inputs) {
+        for (const EncodingId source : {EncGb, EncBig5, EncUtf8}) {
+            for (const EncodingId target : {EncGb, EncBig5, EncUtf8}) {
+                SCOPED_TRACE(testing::PrintToString(input) + " " + Name(source) + " to " +
+                             Name(target));
+                EXPECT_EQ(ConvertContent(input, source, target, false, true),
+                          ConvertContent(input, source, target, true, true, noRules));
+            }
+        }
+    }
+}
+
+TEST(ConvertContent, MalformedBytesBecomeReplacementCharacters) {
+    EXPECT_EQ(ConvertContent("a\xFF"
+                             "b",
+                             EncUtf8, EncUtf8, false, false),
+              "a\xEF\xBF\xBD"
+              "b");
+    const auto truncated = ConvertContent("\xD6\xD0\xD6", EncGb, EncUtf8, false, false);
+    ASSERT_TRUE(truncated.has_value());
+    EXPECT_EQ(truncated->substr(0, 3), "\xE4\xB8\xAD");
+    EXPECT_GT(truncated->size(), 3u) << "the lone lead byte is not dropped";
 }
 
 TEST(ConvertContent, GivesTheBytesConvertFileWrites) {

@@ -1,9 +1,8 @@
 #include "FileLoading.h"
 
 #include "CaseFolding.h"
-#include "CodePages.h"
+#include "ContentCodec.h"
 #include "FileStore.h"
-#include "IcuCodePage.h"
 
 #include <algorithm>
 
@@ -18,17 +17,7 @@ bool HasUtf8Bom(std::string_view head) {
 }
 
 std::u16string DecodeFileContent(std::string_view content, EncodingId source) {
-    if (HasUtf8Bom(content)) {
-        return Utf8Decode(content.substr(Utf8Bom.size()));
-    }
-    switch (source) {
-    case EncUtf8:
-        return Utf8Decode(content);
-    case EncBig5:
-        return DecodeCodePage(CodePage::Big5950, content);
-    default:
-        return DecodeCodePage(CodePage::Gbk936, content);
-    }
+    return DecodeContent(content, source, ScriptStep::Unchanged);
 }
 
 std::optional<std::u16string> LoadFileText(const std::filesystem::path& path, EncodingId source) {

@@ -40,6 +40,7 @@ fs::path CopySideFile(const fs::path& file) {
         fs::remove(side, error);
         return {};
     }
+    CopyOwnership(file, side);
     return side;
 }
 
@@ -82,6 +83,8 @@ bool ReplaceFileContent(const fs::path& path, const Bytes& content, bool keepBac
     if (newFile.empty()) {
         return false;
     }
+    CopyOwnership(file, newFile);
+    // After the owner: changing the owner may clear set-user-ID bits.
     fs::permissions(newFile, status.permissions(), fs::perm_options::replace, error);
     if (error) {
         fs::remove(newFile, error);

@@ -7,6 +7,7 @@
 #else
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -46,6 +47,10 @@ bool FlushFileToDisk(const std::filesystem::path& path) {
     return CloseHandle(file) && ok;
 }
 
+void CopyOwnership(const std::filesystem::path&, const std::filesystem::path&) {
+    // A new file takes the folder's inherited access rules; there is nothing to copy.
+}
+
 void FlushFolderToDisk(const std::filesystem::path&) {
     // NTFS journals renames; there is no folder handle to flush.
 }
@@ -75,6 +80,14 @@ bool WriteNewFileDurably(const std::filesystem::path& path, const Bytes& bytes) 
         ::unlink(path.c_str());
     }
     return ok;
+}
+
+void CopyOwnership(const std::filesystem::path& from, const std::filesystem::path& to) {
+    struct stat owner {};
+    if (::stat(from.c_str(), &owner) == 0) {
+        // Refused for ordinary users unless nothing changes; the file then stays theirs.
+        [[maybe_unused]] const int ignored = ::chown(to.c_str(), owner.st_uid, owner.st_gid);
+    }
 }
 
 bool FlushFileToDisk(const std::filesystem::path& path) {

@@ -14,6 +14,13 @@ namespace veltran {
  */
 bool WriteNewFileDurably(const std::filesystem::path& path, const Bytes& bytes);
 
+/**
+ * Gives the file the owner and group of another, where the platform has them and the
+ * user may (best effort: a server's files stay readable by the server after root
+ * converted them).
+ */
+void CopyOwnership(const std::filesystem::path& from, const std::filesystem::path& to);
+
 /** Flushes an existing file's content to the disk. */
 bool FlushFileToDisk(const std::filesystem::path& path);
 

@@ -1,6 +1,8 @@
 #include "ScriptMapping.h"
 
-#include "IcuCodePage.h"
+#include "CodePage.h"
+#include "Transcode.h"
+#include "Utf16.h"
 
 #include <opencc/Lexicon.hpp>
 #include <opencc/MarisaDict.hpp>
@@ -13,41 +15,20 @@
 #include <vector>
 
 namespace veltran {
+
+void CharacterTable::Set(char32_t from, char32_t to) {
+    auto& page = pages_[from >> PageBits];
+    if (!page) {
+        page = std::make_unique<Page>();
+        const char32_t first = from & ~char32_t{PageSize - 1};
+        for (size_t i = 0; i < PageSize; ++i) {
+            (*page)[i] = first + static_cast<char32_t>(i);
+        }
+    }
+    (*page)[from & (PageSize - 1)] = to;
+}
+
 namespace {
-
-constexpr char32_t CodePointLimit = 0x110000;
-constexpr unsigned PageBits = 8;
-constexpr size_t PageSize = size_t{1} << PageBits;
-constexpr size_t PageCount = CodePointLimit >> PageBits;
-
-// Code point to code point over all of Unicode, stored by pages of 256 so that
-// untouched pages (most of them) cost nothing and mean "unchanged".
-class CharacterTable {
-  public:
-    char32_t Map(char32_t codePoint) const {
-        if (codePoint >= CodePointLimit) {
-            return codePoint;
-        }
-        const auto& page = pages_[codePoint >> PageBits];
-        return page ? (*page)[codePoint & (PageSize - 1)] : codePoint;
-    }
-
-    void Set(char32_t from, char32_t to) {
-        auto& page = pages_[from >> PageBits];
-        if (!page) {
-            page = std::make_unique<Page>();
-            const char32_t first = from & ~char32_t{PageSize - 1};
-            for (size_t i = 0; i < PageSize; ++i) {
-                (*page)[i] = first + static_cast<char32_t>(i);
-            }
-        }
-        (*page)[from & (PageSize - 1)] = to;
-    }
-
-  private:
-    using Page = std::array<char32_t, PageSize>;
-    std::array<std::unique_ptr<Page>, PageCount> pages_;
-};
 
 // The single code point of a UTF-8 string, or nothing when it holds more or less.
 std::optional<char32_t> SingleCodePoint(const std::string& utf8) {
@@ -174,43 +155,34 @@ const ScriptTables& Tables() {
     return tables;
 }
 
-std::u16string MapByTable(const CharacterTable& table, std::u16string_view text) {
-    std::u16string mapped(text.size(), u'\0');
-    size_t out = 0;
-    const size_t n = text.size();
-    for (size_t i = 0; i < n; ++i) {
-        char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 &&
-            text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        const char32_t to = table.Map(c);
-        if (to < 0x10000) {
-            mapped[out++] = static_cast<char16_t>(to);
-            continue;
-        }
-        // Mapping into the supplementary planes can make the text longer.
-        if (out + 2 > mapped.size()) {
-            mapped.resize(mapped.size() + (n - i) + 2);
-        }
-        mapped[out++] = static_cast<char16_t>(0xD800 + ((to - 0x10000) >> 10));
-        mapped[out++] = static_cast<char16_t>(0xDC00 + ((to - 0x10000) & 0x3FF));
-    }
-    mapped.resize(out);
-    return mapped;
-}
-
 } // namespace
 
-std::u16string MapToScript(Script script, std::u16string_view text) {
+const CharacterTable& ScriptTable(ScriptStep step) {
+    static const CharacterTable unchanged;
+    if (step == ScriptStep::Unchanged) {
+        return unchanged;
+    }
     const ScriptTables& tables = Tables();
-    return MapByTable(script == Script::Simplified ? tables.toSimplified : tables.toTraditional,
-                      text);
+    switch (step) {
+    case ScriptStep::ToSimplified:
+        return tables.toSimplified;
+    case ScriptStep::ToTraditional:
+        return tables.toTraditional;
+    case ScriptStep::ToTraditionalViaSimplified:
+        return tables.toTraditionalViaSimplified;
+    default:
+        return unchanged;
+    }
 }
 
-std::u16string MapToTraditionalViaSimplified(std::u16string_view text) {
-    return MapByTable(Tables().toTraditionalViaSimplified, text);
+std::u16string MapText(const CharacterTable& table, std::u16string_view text) {
+    return *Transcode<std::u16string, 2>(
+        text.size(), text.size(),
+        [&](size_t& i, char32_t& c) {
+            c = table.Map(NextUtf16(text, i));
+            return true;
+        },
+        AppendUtf16);
 }
 
 bool ScriptMappingAvailable() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -7,18 +9,44 @@
 // from OpenCC's character dictionaries.
 namespace veltran {
 
-enum class Script { Simplified, Traditional };
-
-/** The text with each character mapped to the script; characters without an entry stay. */
-std::u16string MapToScript(Script script, std::u16string_view text);
-
 /**
- * The composition "to simplified, then to traditional" in one pass; the same as
- * MapToScript(Traditional, MapToScript(Simplified, text)).
+ * Code point to code point over all of Unicode, stored by pages of 256 so that the
+ * untouched pages (most of them) cost nothing and mean "unchanged".
  */
-std::u16string MapToTraditionalViaSimplified(std::u16string_view text);
+class CharacterTable {
+  public:
+    char32_t Map(char32_t codePoint) const {
+        if (codePoint >= CodePointLimit) {
+            return codePoint;
+        }
+        const auto& page = pages_[codePoint >> PageBits];
+        return page ? (*page)[codePoint & (PageSize - 1)] : codePoint;
+    }
 
-/** False when the dictionaries could not be read: the mapping would then change nothing. */
+    void Set(char32_t from, char32_t to);
+
+  private:
+    static constexpr char32_t CodePointLimit = 0x110000;
+    static constexpr unsigned PageBits = 8;
+    static constexpr size_t PageSize = size_t{1} << PageBits;
+    using Page = std::array<char32_t, PageSize>;
+    std::array<std::unique_ptr<Page>, (CodePointLimit >> PageBits)> pages_;
+};
+
+enum class ScriptStep {
+    Unchanged,
+    ToSimplified,
+    ToTraditional,
+    ToTraditionalViaSimplified, // both mappings in one: to simplified, then to traditional
+};
+
+/** The table of one step; built on first use, safe to call from any thread. */
+const CharacterTable& ScriptTable(ScriptStep step);
+
+/** The text with each character mapped; characters without an entry stay. */
+std::u16string MapText(const CharacterTable& table, std::u16string_view text);
+
+/** False when the dictionaries could not be read: the mappings would then change nothing. */
 bool ScriptMappingAvailable();
 
 } // namespace veltran

@@ -1,0 +1,189 @@
+#include "CodePage.h"
+
+#include "Transcode.h"
+#include "Utf16.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/uset.h>
+
+#include <algorithm>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+namespace veltran {
+namespace {
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using ConverterPtr = std::unique_ptr<UConverter, ConverterCloser>;
+
+struct SetCloser {
+    void operator()(USet* set) const { uset_close(set); }
+};
+using SetPtr = std::unique_ptr<USet, SetCloser>;
+
+ConverterPtr OpenConverter(CodePage page) {
+    UErrorCode error = U_ZERO_ERROR;
+    ConverterPtr converter(
+        ucnv_open(page == CodePage::Gbk936 ? "windows-936-2000" : "windows-950-2000", &error));
+    if (U_FAILURE(error)) {
+        throw std::runtime_error("ICU lacks the code page table");
+    }
+    return converter;
+}
+
+// A converter that reports instead of substituting, so that the tables hold only what
+// the page really maps. ICU's usual "?" would skip default-ignorable characters
+// (U+FEFF, U+200B, U+00AD, ...); the tables give them "?" like any other.
+ConverterPtr OpenStrictConverter(CodePage page) {
+    ConverterPtr converter = OpenConverter(page);
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                        &error);
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
+                          &error);
+    return converter;
+}
+
+char32_t DecodeStrictly(UConverter* converter, const char* bytes, int32_t length) {
+    UChar out[4];
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_reset(converter);
+    const int32_t units = ucnv_toUChars(converter, out, 4, bytes, length, &error);
+    return U_SUCCESS(error) && units == 1 ? out[0] : PageCodec::NoCharacter;
+}
+
+std::uint16_t EncodeStrictly(UConverter* converter, char16_t character) {
+    char out[8];
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_reset(converter);
+    const UChar in[1] = {character};
+    const int32_t length = ucnv_fromUChars(converter, out, 8, in, 1, &error);
+    if (U_FAILURE(error) || length < 1 || length > 2) {
+        return PageCodec::NoBytes;
+    }
+    const auto first = static_cast<unsigned char>(out[0]);
+    return length == 1
+               ? first
+               : static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(out[1]));
+}
+
+PageCodec BuildUnmappedCodec(CodePage page) {
+    const ConverterPtr strict = OpenStrictConverter(page);
+    PageCodec codec;
+    codec.pair.assign(size_t{1} << 16, PageCodec::NoCharacter);
+    for (int lead = 0; lead < 256; ++lead) {
+        const char one[1] = {static_cast<char>(lead)};
+        codec.single[lead] = DecodeStrictly(strict.get(), one, 1);
+        if (codec.single[lead] != PageCodec::NoCharacter) {
+            continue;
+        }
+        for (int trail = 0; trail < 256; ++trail) {
+            const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            codec.pair[lead << 8 | trail] = DecodeStrictly(strict.get(), two, 2);
+        }
+    }
+    codec.encoded.assign(size_t{1} << 16, PageCodec::NoBytes);
+    for (char32_t c = 0; c < 0x10000; ++c) {
+        if (c < 0xD800 || c > 0xDFFF) {
+            codec.encoded[c] = EncodeStrictly(strict.get(), static_cast<char16_t>(c));
+        }
+    }
+    codec.map = &ScriptTable(ScriptStep::Unchanged);
+    return codec;
+}
+
+PageCodec BuildMappedCodec(const PageCodec& unmapped, ScriptStep step) {
+    const CharacterTable& map = ScriptTable(step);
+    PageCodec codec;
+    const auto mapDecoded = [&](char32_t c) {
+        return c == PageCodec::NoCharacter ? c : map.Map(c);
+    };
+    std::transform(unmapped.single.begin(), unmapped.single.end(), codec.single.begin(),
+                   mapDecoded);
+    codec.pair.resize(unmapped.pair.size());
+    std::transform(unmapped.pair.begin(), unmapped.pair.end(), codec.pair.begin(), mapDecoded);
+    codec.encoded.resize(unmapped.encoded.size());
+    for (char32_t c = 0; c < codec.encoded.size(); ++c) {
+        const char32_t mapped = map.Map(c);
+        codec.encoded[c] = mapped < 0x10000 ? unmapped.encoded[mapped] : PageCodec::NoBytes;
+    }
+    codec.map = &map;
+    codec.unmappedEncoded = &unmapped.encoded;
+    return codec;
+}
+
+SetPtr RoundTripSet(CodePage page) {
+    SetPtr set(uset_openEmpty());
+    UErrorCode error = U_ZERO_ERROR;
+    ucnv_getUnicodeSet(OpenConverter(page).get(), set.get(), UCNV_ROUNDTRIP_SET, &error);
+    uset_freeze(set.get());
+    return set;
+}
+
+// Bytes that form no character take ICU's own substitutions. A converter holds state,
+// so each thread opens its own.
+std::u16string DecodeThroughIcu(CodePage page, std::string_view bytes) {
+    thread_local ConverterPtr gbk = OpenConverter(CodePage::Gbk936);
+    thread_local ConverterPtr big5 = OpenConverter(CodePage::Big5950);
+    UConverter* converter = page == CodePage::Gbk936 ? gbk.get() : big5.get();
+    ucnv_reset(converter);
+    std::u16string text(bytes.size(), u'\0');
+    UErrorCode error = U_ZERO_ERROR;
+    const int32_t length = ucnv_toUChars(converter, text.data(), static_cast<int32_t>(text.size()),
+                                         bytes.data(), static_cast<int32_t>(bytes.size()), &error);
+    text.resize(U_SUCCESS(error) ? static_cast<size_t>(length) : 0);
+    return text;
+}
+
+} // namespace
+
+const PageCodec& CodePageCodec(CodePage page, ScriptStep step) {
+    static const std::array<PageCodec, 2> unmapped{BuildUnmappedCodec(CodePage::Gbk936),
+                                                   BuildUnmappedCodec(CodePage::Big5950)};
+    constexpr size_t StepCount = 4;
+    static std::array<std::once_flag, 2 * StepCount> built;
+    static std::array<PageCodec, 2 * StepCount> mapped;
+    const auto pageIndex = static_cast<size_t>(page);
+    if (step == ScriptStep::Unchanged) {
+        return unmapped[pageIndex];
+    }
+    const size_t index = pageIndex * StepCount + static_cast<size_t>(step);
+    std::call_once(built[index],
+                   [&] { mapped[index] = BuildMappedCodec(unmapped[pageIndex], step); });
+    return mapped[index];
+}
+
+std::u16string DecodeCodePage(CodePage page, std::string_view bytes, ScriptStep step) {
+    const PageCodec& codec = CodePageCodec(page, step);
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    // No character takes less than a byte.
+    auto text = Transcode<std::u16string, 2>(
+        n, n, [&](size_t& i, char32_t& c) { return codec.Next(in, n, i, c); }, AppendUtf16);
+    return text ? std::move(*text) : MapText(ScriptTable(step), DecodeThroughIcu(page, bytes));
+}
+
+Bytes EncodeCodePage(CodePage page, std::u16string_view text, ScriptStep step) {
+    const PageCodec& codec = CodePageCodec(page, step);
+    // Two bytes per unit, the pages' longest character.
+    return *Transcode<Bytes, 2>(
+        text.size(), text.size() * 2,
+        [&](size_t& i, char32_t& c) {
+            c = NextUtf16(text, i);
+            return true;
+        },
+        [&](char* out, char32_t c) { return codec.Put(out, c); });
+}
+
+bool CodePageHolds(CodePage page, char32_t codePoint) {
+    static const SetPtr gbk = RoundTripSet(CodePage::Gbk936);
+    static const SetPtr big5 = RoundTripSet(CodePage::Big5950);
+    return uset_contains(page == CodePage::Gbk936 ? gbk.get() : big5.get(),
+                         static_cast<UChar32>(codePoint));
+}
+
+} // namespace veltran

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "Encoding.h"
+#include "ScriptMapping.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// File content to text and back by encoding, with a script mapping folded into the
+// same pass so that large files are walked as few times as possible.
+namespace veltran {
+
+/** With the mark UTF-8 (mark dropped); else UTF-8, code page 950 or 936 by the source. */
+std::u16string DecodeContent(std::string_view content, EncodingId source, ScriptStep step);
+
+/** UTF-8 without mark, code page 950 or 936 by the target. */
+Bytes EncodeContent(std::u16string_view text, EncodingId target, ScriptStep step);
+
+/**
+ * Content straight to the target's bytes (no mark), each character mapped on the way:
+ * what EncodeContent(DecodeContent(...)) gives, in one pass and without the text in
+ * between. nullopt when the content holds bytes that form no character in the source.
+ */
+std::optional<Bytes> TranscodeContent(std::string_view content, EncodingId source,
+                                      EncodingId target, ScriptStep step);
+
+} // namespace veltran
