@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <utility>
@@ -23,6 +24,23 @@ UrlOpener& Opener() {
     return opener;
 }
 
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
+// The desktop entry that xdg-mime names for text/plain, started through gio.
+bool StartPlainTextHandler(const QString& path) {
+    QProcess query;
+    query.start(QStringLiteral("xdg-mime"),
+                {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
+    if (!query.waitForFinished(3000) || query.exitCode() != 0)
+        return false;
+    const QString entryId = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
+    if (entryId.isEmpty())
+        return false;
+    const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entryId);
+    return !entry.isEmpty() &&
+           QProcess::startDetached(QStringLiteral("gio"), {QStringLiteral("launch"), entry, path});
+}
+#endif
+
 bool StartSystemEditor(const QString& path, QString& error) {
 #if defined(Q_OS_WIN)
     // QProcess quotes the path, so the command line is: notepad.exe "path".
@@ -39,6 +57,10 @@ bool StartSystemEditor(const QString& path, QString& error) {
     error = QStringLiteral("无法启动文本编辑器。");
     return false;
 #else
+    // The file's own type may belong to a browser (a page) rather than an editor, so the
+    // desktop's handler for plain text is asked first.
+    if (StartPlainTextHandler(path))
+        return true;
     if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
         return true;
     error = QStringLiteral("无法启动文本编辑器：") + path;
