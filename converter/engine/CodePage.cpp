@@ -96,11 +96,13 @@ PageCodec BuildUnmappedCodec(CodePage page) {
     return codec;
 }
 
-PageCodec BuildMappedCodec(const PageCodec& unmapped, ScriptStep step) {
-    const CharacterTable& map = ScriptTable(step);
+// Decoding maps by the step; encoding into BIG5 by the step's table for BIG5 output.
+PageCodec BuildMappedCodec(const PageCodec& unmapped, CodePage page, ScriptStep step) {
+    const CharacterTable& decodeMap = ScriptTable(step);
+    const CharacterTable& map = page == CodePage::Big5950 ? Big5OutputTable(step) : decodeMap;
     PageCodec codec;
     const auto mapDecoded = [&](char32_t c) {
-        return c == PageCodec::NoCharacter ? c : map.Map(c);
+        return c == PageCodec::NoCharacter ? c : decodeMap.Map(c);
     };
     std::transform(unmapped.single.begin(), unmapped.single.end(), codec.single.begin(),
                    mapDecoded);
@@ -153,7 +155,7 @@ const PageCodec& CodePageCodec(CodePage page, ScriptStep step) {
     }
     const size_t index = pageIndex * StepCount + static_cast<size_t>(step);
     std::call_once(built[index],
-                   [&] { mapped[index] = BuildMappedCodec(unmapped[pageIndex], step); });
+                   [&] { mapped[index] = BuildMappedCodec(unmapped[pageIndex], page, step); });
     return mapped[index];
 }
 

@@ -83,8 +83,8 @@ std::u16string DecodeCodePage(CodePage page, std::string_view bytes,
                               ScriptStep step = ScriptStep::Unchanged);
 
 /**
- * Text mapped by the step, then encoded; every character the page cannot hold
- * becomes one "?" (a surrogate pair, a default-ignorable character too).
+ * Text mapped by the step (into BIG5 by Big5OutputTable), then encoded; every character
+ * the page cannot hold becomes one "?" (a surrogate pair, a default-ignorable character too).
  */
 Bytes EncodeCodePage(CodePage page, std::u16string_view text,
                      ScriptStep step = ScriptStep::Unchanged);

@@ -133,6 +133,8 @@ TEST(CodePages, Big5TextToSimplifiedRepairsBig5ReadThrough936) {
 TEST(CodePages, SimplifiedToBig5TextEncodesThrough936AsBig5Bytes) {
     EXPECT_EQ(TextToAnsiBytes(SimplifiedToBig5Text(u"中国语言")),
               "\xA4\xA4\xB0\xEA\xBB\x79\xA8\xA5");
+    // 鶿瘺錼: BIG5 lacks the first traditional forms of 鹚瘘镎 but holds these.
+    EXPECT_EQ(TextToAnsiBytes(SimplifiedToBig5Text(u"鹚瘘镎")), "\xF5\xAC\xBF\x62\xEB\xE5");
     EXPECT_EQ(TextToAnsiBytes(SimplifiedToBig5Text(u"为a한")), "\xAC\xB0"
                                                                "a?");
 }

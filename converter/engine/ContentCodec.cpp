@@ -82,15 +82,17 @@ std::optional<Bytes> TranscodeContent(std::string_view content, EncodingId sourc
     }
     const auto* in = reinterpret_cast<const unsigned char*>(content.data());
     const size_t n = content.size();
+    // To a code page the step goes with the target's tables, which for BIG5 map as only
+    // encoding into BIG5 does; to UTF-8 it goes with the reader.
+    const bool toPage = target != EncUtf8;
+    const ScriptStep readStep = toPage ? ScriptStep::Unchanged : step;
+    const ScriptStep writeStep = toPage ? step : ScriptStep::Unchanged;
     if (marked || source == EncUtf8) {
-        // To a code page the step goes with the target's tables, read as UTF-8 is.
-        const bool toPage = target != EncUtf8;
-        return TranscodeFrom(Utf8Reader{in, n, ScriptTable(toPage ? ScriptStep::Unchanged : step)},
-                             n, n, target, toPage ? step : ScriptStep::Unchanged);
+        return TranscodeFrom(Utf8Reader{in, n, ScriptTable(readStep)}, n, n, target, writeStep);
     }
     // A double-byte character takes three bytes in UTF-8; the output grows if need be.
-    return TranscodeFrom(PageReader{CodePageCodec(PageOf(source), step), in, n}, n, n + n / 2,
-                         target, ScriptStep::Unchanged);
+    return TranscodeFrom(PageReader{CodePageCodec(PageOf(source), readStep), in, n}, n, n + n / 2,
+                         target, writeStep);
 }
 
 } // namespace veltran

@@ -166,6 +166,13 @@ TEST(FileConversion, NothingBecomesAQuestionMarkThatTheTargetHolds) {
          EncUtf8, EncBig5, "\xFA\x40\x8E\x40"},
         {"BIG5 user-defined area round-trips", "\xFA\x40\x8E\x40", EncBig5, EncBig5,
          "\xFA\x40\x8E\x40"},
+        // 鶿瘺錼: their simplified forms' first traditional forms are not in BIG5.
+        {"BIG5 characters survive the way through the simplified script",
+         "\xF5\xAC\xBF\x62\xEB\xE5", EncBig5, EncBig5, "\xF5\xAC\xBF\x62\xEB\xE5"},
+        {"UTF-8 characters that BIG5 holds reach BIG5", "\xE9\xB6\xBF\xE7\x98\xBA\xE9\x8C\xBC",
+         EncUtf8, EncBig5, "\xF5\xAC\xBF\x62\xEB\xE5"},
+        {"UTF-8 output takes the first traditional forms", "\xF5\xAC\xBF\x62\xEB\xE5", EncBig5,
+         EncUtf8, "\xE9\xB7\x80\xE7\x98\xBB\xE9\x8E\xBF"},
         {"what BIG5 lacks becomes one question mark each", "\xED\x95\x9C\xF0\x9F\x98\x80", EncUtf8,
          EncBig5, "??"},
         {"what GB lacks becomes one question mark each", "\xEF\xBB\xBF\xE2\x80\x8B\xF0\xA0\x80\x80",
@@ -354,6 +361,8 @@ TEST(ConvertContent, OnePassAndStepwiseConversionAgree) {
         "\xD6\x20\xB9\xFA",                       // lead byte before a space
         "a\xFF\xC3(\xED\xA0\x80\xF4\x90\x80\x80", // malformed UTF-8
         "\xF0\xA0\x80\x80\xED\x95\x9C",           // beyond the BMP, hangul
+        "\xF5\xAC",                               // forms only BIG5 output takes
+        "\xE9\xB6\xBF\xE9\xB9\x9A",
     };
     const RuleTable noRules;
     for (const std::string& input : inputs) {

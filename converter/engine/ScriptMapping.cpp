@@ -52,8 +52,9 @@ std::optional<char32_t> SingleCodePoint(const std::string& utf8) {
 
 using CharacterPairs = std::vector<std::pair<char32_t, char32_t>>;
 
-// Each single-character key with its first single-character candidate.
-CharacterPairs ReadCharacterDictionary(const char* name) {
+// Each single-character key with its first single-character candidate, or with each of
+// its single-character candidates in the dictionary's order.
+CharacterPairs ReadCharacterDictionary(const char* name, bool everyCandidate = false) {
     CharacterPairs pairs;
     const auto file = std::filesystem::path(VELTRAN_OPENCC_DATA_DIR) / name;
     std::FILE* stream = std::fopen(file.string().c_str(), "rb");
@@ -66,9 +67,13 @@ CharacterPairs ReadCharacterDictionary(const char* name) {
         stream = nullptr;
         for (const auto& entry : *dictionary->GetLexicon()) {
             const auto from = SingleCodePoint(entry->Key());
-            const auto to = SingleCodePoint(entry->GetDefault());
-            if (from && to) {
-                pairs.emplace_back(*from, *to);
+            const auto candidates =
+                everyCandidate ? entry->Values() : std::vector{entry->GetDefault()};
+            for (const std::string& candidate : candidates) {
+                const auto to = SingleCodePoint(candidate);
+                if (from && to) {
+                    pairs.emplace_back(*from, *to);
+                }
             }
         }
     } catch (...) {
@@ -100,6 +105,9 @@ struct ScriptTables {
     CharacterTable toSimplified;
     CharacterTable toTraditional;
     CharacterTable toTraditionalViaSimplified;
+    // The same two for BIG5 output (see Big5OutputTable).
+    CharacterTable big5ToTraditional;
+    CharacterTable big5ToTraditionalViaSimplified;
     bool available = false;
 };
 
@@ -134,16 +142,40 @@ ScriptTables BuildScriptTables() {
         // When the Taiwan form leaves code page 950, the plain traditional form may not.
         const bool taiwanAllowed =
             !CodePageHolds(CodePage::Big5950, from) || CodePageHolds(CodePage::Big5950, taiwan);
-        SetKeepingCodePage(tables.toTraditional, CodePage::Big5950, from,
-                           taiwanAllowed ? taiwan : first);
+        for (CharacterTable* table : {&tables.toTraditional, &tables.big5ToTraditional}) {
+            SetKeepingCodePage(*table, CodePage::Big5950, from, taiwanAllowed ? taiwan : first);
+        }
         mappedSomewhere.push_back(from);
+    }
+
+    // For BIG5 output, a few simplified characters whose first traditional form BIG5 lacks
+    // take another form BIG5 holds: a later candidate (镎 has 鎿 first, then 錼) or a
+    // traditional character that maps to them (鶿 to 鹚, whose first form is 鷀). Such
+    // BIG5 characters then survive their way through the simplified script.
+    const auto holdsBig5 = [](char32_t c) { return CodePageHolds(CodePage::Big5950, c); };
+    std::vector<std::pair<char32_t, char32_t>> big5Alternatives;
+    for (const auto& [from, to] : ReadCharacterDictionary("STCharacters.ocd2", true)) {
+        big5Alternatives.emplace_back(from, taiwanVariants.Map(to));
+    }
+    for (const auto& [traditional, simplified] : traditionalToSimplified) {
+        big5Alternatives.emplace_back(simplified, traditional);
+    }
+    // The first alternative BIG5 holds wins: after it the character is no longer lacking.
+    for (const auto& [from, to] : big5Alternatives) {
+        if (!holdsBig5(tables.big5ToTraditional.Map(from)) && holdsBig5(to)) {
+            tables.big5ToTraditional.Set(from, to);
+            mappedSomewhere.push_back(from);
+        }
     }
 
     // Outside the keys of both tables the composition is the identity.
     for (const char32_t from : mappedSomewhere) {
-        const char32_t to = tables.toTraditional.Map(tables.toSimplified.Map(from));
-        if (to != from) {
+        const char32_t simplified = tables.toSimplified.Map(from);
+        if (const char32_t to = tables.toTraditional.Map(simplified); to != from) {
             tables.toTraditionalViaSimplified.Set(from, to);
+        }
+        if (const char32_t to = tables.big5ToTraditional.Map(simplified); to != from) {
+            tables.big5ToTraditionalViaSimplified.Set(from, to);
         }
     }
     return tables;
@@ -172,6 +204,18 @@ const CharacterTable& ScriptTable(ScriptStep step) {
         return tables.toTraditionalViaSimplified;
     default:
         return unchanged;
+    }
+}
+
+const CharacterTable& Big5OutputTable(ScriptStep step) {
+    const ScriptTables& tables = Tables();
+    switch (step) {
+    case ScriptStep::ToTraditional:
+        return tables.big5ToTraditional;
+    case ScriptStep::ToTraditionalViaSimplified:
+        return tables.big5ToTraditionalViaSimplified;
+    default:
+        return ScriptTable(step);
     }
 }
 

@@ -43,6 +43,12 @@ enum class ScriptStep {
 /** The table of one step; built on first use, safe to call from any thread. */
 const CharacterTable& ScriptTable(ScriptStep step);
 
+/**
+ * The table of one step for text on its way into BIG5: where the step's traditional form
+ * is one BIG5 lacks while BIG5 holds another form, that one.
+ */
+const CharacterTable& Big5OutputTable(ScriptStep step);
+
 /** The text with each character mapped; characters without an entry stay. */
 std::u16string MapText(const CharacterTable& table, std::u16string_view text);
 
