@@ -137,7 +137,11 @@ std::u16string DecodeThroughIcu(CodePage page, std::string_view bytes) {
     UErrorCode error = U_ZERO_ERROR;
     const int32_t length = ucnv_toUChars(converter, text.data(), static_cast<int32_t>(text.size()),
                                          bytes.data(), static_cast<int32_t>(bytes.size()), &error);
-    text.resize(U_SUCCESS(error) ? static_cast<size_t>(length) : 0);
+    if (U_FAILURE(error)) {
+        // Beyond ICU's 2 GiB: an empty text here would be written as the file's new content.
+        throw std::length_error("content too large to decode");
+    }
+    text.resize(static_cast<size_t>(length));
     return text;
 }
 

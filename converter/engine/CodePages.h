@@ -8,7 +8,8 @@
 #include <string_view>
 
 // Pure text conversions. The narrow ("ANSI") code page is 936 on every platform,
-// so results never depend on the machine's locale. Nothing here throws.
+// so results never depend on the machine's locale. Nothing here throws, but for content
+// with malformed bytes beyond 2 GiB, which ICU cannot decode (std::length_error).
 namespace veltran {
 
 /** The text in code page 936; characters it cannot hold become "?". nullopt for an empty text. */

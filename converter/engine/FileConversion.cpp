@@ -72,7 +72,8 @@ bool ConvertFile(const std::filesystem::path& path, EncodingId source, EncodingI
             ConvertContent(std::move(*content), source, target, applyRules, writeMark, rules);
         return converted && ReplaceFileContent(path, *converted, keepBackup);
     } catch (...) {
-        // Out of memory or a missing code-page table: a failed file, nothing else.
+        // Out of memory, a missing code-page table or content too large to decode: a failed
+        // file, nothing else.
         return false;
     }
 }

@@ -27,7 +27,8 @@ bool ConvertFile(const std::filesystem::path& path, EncodingId source, EncodingI
  * asked, mapped to the traditional script for a BIG5 target (and for a BIG5 source with
  * a UTF-8 target) and encoded for the target. Characters the target cannot hold become
  * "?". nullopt when the text is empty and the target is EncGb or EncBig5. The content is
- * taken by value so that a caller may hand it over and have it freed early.
+ * taken by value so that a caller may hand it over and have it freed early. Content with
+ * malformed bytes beyond 2 GiB cannot be decoded: std::length_error.
  */
 std::optional<Bytes> ConvertContent(Bytes content, EncodingId source, EncodingId target,
                                     bool applyRules, bool writeMark,

@@ -5,6 +5,7 @@
 #include "FileStore.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace veltran {
 
@@ -25,7 +26,11 @@ std::optional<std::u16string> LoadFileText(const std::filesystem::path& path, En
     if (!content) {
         return std::nullopt;
     }
-    return DecodeFileContent(*content, source);
+    try {
+        return DecodeFileContent(*content, source);
+    } catch (const std::length_error&) {
+        return std::nullopt;
+    }
 }
 
 std::optional<bool> FileContainsText(const std::filesystem::path& path, std::u16string_view search,

@@ -14,7 +14,7 @@ bool HasUtf8Bom(std::string_view head);
 
 /**
  * The whole file as text: a file that starts with the mark is UTF-8 (mark removed),
- * any other is decoded by the source encoding. nullopt when it cannot be opened or read.
+ * any other is decoded by the source encoding. nullopt when it cannot be opened, read or decoded.
  */
 std::optional<std::u16string> LoadFileText(const std::filesystem::path& path, EncodingId source);
 

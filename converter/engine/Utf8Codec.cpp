@@ -5,6 +5,8 @@
 
 #include <unicode/ustring.h>
 
+#include <stdexcept>
+
 namespace veltran {
 namespace {
 
@@ -15,7 +17,11 @@ std::u16string DecodeThroughIcu(std::string_view bytes) {
     UErrorCode error = U_ZERO_ERROR;
     u_strFromUTF8WithSub(text.data(), static_cast<int32_t>(text.size()), &length, bytes.data(),
                          static_cast<int32_t>(bytes.size()), 0xFFFD, nullptr, &error);
-    text.resize(U_SUCCESS(error) ? static_cast<size_t>(length) : 0);
+    if (U_FAILURE(error)) {
+        // Beyond ICU's 2 GiB: an empty text here would be written as the file's new content.
+        throw std::length_error("content too large to decode");
+    }
+    text.resize(static_cast<size_t>(length));
     return text;
 }
 
