@@ -120,8 +120,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         for (const PathText& entry : listed) {
             if (options.KeepFolders)
                 CreateRelativeFolders(entry, root, target);
-            const CopyOutcome outcome =
-                CopyOneFile(entry, CopyDestination(entry, root, target, options.KeepFolders));
+            const CopyOutcome outcome = CopyOneFileInside(
+                entry, CopyDestination(entry, root, target, options.KeepFolders), target);
             if (outcome.Code != CopyCode::Copied) {
                 err << "quarrin-cli: " << outcome.Message << " " << outcome.Detail << "\n";
                 status = ExitFailed;

@@ -78,6 +78,16 @@ TEST_F(QuarrinCli, ReportsCopyThatFailsAndGoesOn) {
     EXPECT_EQ(tree.Read("out/index.php"), Bom + "root");
 }
 
+#ifndef _WIN32
+TEST_F(QuarrinCli, NeverCopiesThroughLinkLeadingOutOfTarget) {
+    tree.MakeFolder("elsewhere/b");
+    fs::create_directory_symlink(tree.Path("elsewhere"), tree.Path("out/a"));
+    EXPECT_EQ(Run({"--sub", "--copy-to", Out(), "--keep-folders", Site()}), cli::ExitFailed);
+    EXPECT_TRUE(fs::is_empty(tree.Path("elsewhere/b")));
+    EXPECT_EQ(tree.Read("out/index.php"), Bom + "root");
+}
+#endif
+
 TEST_F(QuarrinCli, ReportsExportThatCannotBeWritten) {
     EXPECT_EQ(Run({"--export", Utf8FromPathText(tree.Text("none/list.txt")), Site()}),
               cli::ExitFailed);

@@ -24,7 +24,8 @@ class CopyRun : public ::testing::Test {
     CopyOutcome Copy(const PathText& entry, bool keepFolders) {
         if (keepFolders)
             CreateRelativeFolders(entry, sourceRoot, target);
-        return CopyOneFile(entry, CopyDestination(entry, sourceRoot, target, keepFolders));
+        return CopyOneFileInside(entry, CopyDestination(entry, sourceRoot, target, keepFolders),
+                                 target);
     }
 
     TempTree tree;
@@ -88,6 +89,28 @@ TEST_F(CopyRun, FolderBlockedByFileFailsThatEntryWithCode4) {
     EXPECT_EQ(tree.Read("out/a"), "a file where the folder should go");
     EXPECT_EQ(Copy(tree.Text("site/index.php"), true).Code, CopyCode::Copied);
 }
+
+#ifndef _WIN32
+TEST_F(CopyRun, NeverWritesThroughFolderLinkLeadingOutOfTarget) {
+    tree.MakeFolder("elsewhere");
+    fs::create_directory_symlink(tree.Path("elsewhere"), tree.Path("out/a"));
+    EXPECT_EQ(Copy(tree.Text("site/a/b/page.html"), true).Code, CopyCode::CopyFailed);
+    EXPECT_EQ(Copy(tree.Text("site/a/other.js"), true).Code, CopyCode::CopyFailed);
+    EXPECT_TRUE(fs::is_empty(tree.Path("elsewhere")));
+    EXPECT_EQ(Copy(tree.Text("site/index.php"), true).Code, CopyCode::Copied);
+}
+
+TEST_F(CopyRun, NeverOverwritesFileBehindLinkInTarget) {
+    tree.Write("elsewhere/index.php", "precious");
+    fs::create_symlink(tree.Path("elsewhere/index.php"), tree.Path("out/index.php"));
+    for (bool keepFolders : {false, true})
+        EXPECT_EQ(Copy(tree.Text("site/index.php"), keepFolders).Code, CopyCode::CopyFailed);
+    EXPECT_EQ(tree.Read("elsewhere/index.php"), "precious");
+    fs::create_symlink(tree.Path("elsewhere/new.php"), tree.Path("out/other.js"));
+    EXPECT_EQ(Copy(tree.Text("site/a/other.js"), false).Code, CopyCode::CopyFailed);
+    EXPECT_FALSE(fs::exists(tree.Path("elsewhere/new.php")));
+}
+#endif
 
 TEST_F(CopyRun, MissingSourceGivesCode3AndCopiesNothing) {
     const CopyOutcome outcome = CopyOneFile(tree.Text("site/gone.txt"), target);

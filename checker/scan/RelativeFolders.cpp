@@ -55,6 +55,9 @@ bool CreateRelativeFolders(const PathText& entry, const PathText& sourceRoot,
             if (error)
                 return false;
         }
+        // A link below the target may lead out of it: nothing is created through it.
+        if (!PlainFoldersBelow(target, folder))
+            return false;
         folder += Separator;
     }
     return true;

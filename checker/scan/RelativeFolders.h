@@ -16,7 +16,8 @@ bool LeavesTargetFolder(const PathText& relative);
  * Creates the entry's relative folders below the target (which ends with a separator), one
  * level at a time from the top, only where missing; existing folders are left as they are.
  * Does nothing for a file directly in the source root or a relative path that leaves the
- * target. Returns false when a folder could not be created.
+ * target, and creates nothing through a link that leads out of the target. Returns false when
+ * a folder could not be created or leads out of the target.
  */
 bool CreateRelativeFolders(const PathText& entry, const PathText& sourceRoot,
                            const PathText& target);
