@@ -75,6 +75,8 @@ TEST_F(QuarrinCli, ReportsCopyThatFailsAndGoesOn) {
     tree.Write("out/a", "in the way");
     EXPECT_EQ(Run({"--sub", "--copy-to", Out(), "--keep-folders", Site()}), cli::ExitFailed);
     EXPECT_NE(err.str().find("复制文件时失败"), std::string::npos);
+    EXPECT_TRUE(err.str().ends_with("\n2 file(s) begin with a UTF-8 byte-order mark\n"))
+        << err.str();
     EXPECT_EQ(tree.Read("out/index.php"), Bom + "root");
 }
 
