@@ -65,6 +65,17 @@ TEST_F(QuarrinCli, CopiesWithFoldersAndExports) {
     EXPECT_EQ(tree.Read("list.txt"), expected);
 }
 
+TEST_F(QuarrinCli, KeepsFoldersBelowRelativeFolderWhoseNameComesAgain) {
+    tree.Write("site/mysite/news.html", Bom + "news");
+    const fs::path before = fs::current_path();
+    fs::current_path(tree.Root());
+    const int status = Run({"--sub", "--copy-to", "out", "--keep-folders", "site"});
+    fs::current_path(before);
+    EXPECT_EQ(status, cli::ExitOk);
+    EXPECT_EQ(tree.Read("out/mysite/news.html"), Bom + "news");
+    EXPECT_EQ(tree.Read("out/a/b/page.html"), Bom + "deep");
+}
+
 TEST_F(QuarrinCli, CopiesFlatWithoutKeepFolders) {
     EXPECT_EQ(Run({"--sub", "--copy-to", Out(), Site()}), cli::ExitOk);
     EXPECT_EQ(tree.Read("out/page.html"), Bom + "deep");

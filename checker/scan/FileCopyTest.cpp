@@ -141,13 +141,23 @@ TEST_F(CopyRun, DestinationNotEndingWithSeparatorIsTheNewFile) {
     EXPECT_EQ(tree.Read("out/renamed.php"), Bom + "root");
 }
 
-TEST(RelativePath, RemovesEveryOccurrenceOfTheRoot) {
+TEST(RelativePath, RemovesTheRootFromTheStartOnly) {
     const PathText sep(1, Separator);
-    const PathText root = PathTextFromUtf8("r") + sep;
-    EXPECT_EQ(RelativePath(PathTextFromUtf8("r") + sep + PathTextFromUtf8("ar") + sep +
-                               PathTextFromUtf8("f"),
-                           root),
-              PathTextFromUtf8("af"));
+    // Parts joined by separators; an empty first part gives a leading one.
+    const auto P = [&](std::initializer_list<const char*> parts) {
+        PathText text;
+        bool first = true;
+        for (const char* part : parts) {
+            text += (first ? PathText() : sep) + PathTextFromUtf8(part);
+            first = false;
+        }
+        return text;
+    };
+    const PathText root = P({"", "a", ""});
+    EXPECT_EQ(RelativePath(P({"", "a", "b", "a", "c.txt"}), root), P({"b", "a", "c.txt"}));
+    EXPECT_EQ(RelativePath(P({"site", "mysite", "f"}), P({"site", ""})), P({"mysite", "f"}));
+    // A root edited to a text further down the path: every occurrence goes.
+    EXPECT_EQ(RelativePath(P({"", "x", "a", "y", "a", "f"}), P({"a", ""})), P({"", "x", "y", "f"}));
     EXPECT_EQ(RelativePath(root + PathTextFromUtf8("f"), PathText()), root + PathTextFromUtf8("f"));
 }
 

@@ -4,8 +4,9 @@
 
 namespace quarrin {
 
-/** The listed path with every occurrence of the source root removed (exact text match).
- *  When the root no longer occurs, this is the whole listed path. */
+/** The listed path without the source root (exact text match): without its start where the
+ *  path begins with the root, otherwise with every occurrence of the root removed. When the
+ *  root does not occur, this is the whole listed path. */
 PathText RelativePath(const PathText& entry, const PathText& sourceRoot);
 
 /** True when the relative path, appended to a folder, would lead out of it: it climbs
