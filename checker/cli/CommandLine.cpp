@@ -112,7 +112,6 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         listed.push_back(FoldCaseLikeFileSystem(std::move(file)));
     for (const PathText& file : listed)
         out << Utf8FromPathText(file) << "\n";
-    err << listed.size() << " file(s) begin with a UTF-8 byte-order mark\n";
 
     int status = ExitOk;
     if (options.CopyTo) {
@@ -120,8 +119,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         for (const PathText& entry : listed) {
             if (options.KeepFolders)
                 CreateRelativeFolders(entry, root, target);
-            const CopyOutcome outcome =
-                CopyOneFile(entry, CopyDestination(entry, root, target, options.KeepFolders));
+            const CopyOutcome outcome = CopyOneFileInside(
+                entry, CopyDestination(entry, root, target, options.KeepFolders), target);
             if (outcome.Code != CopyCode::Copied) {
                 err << "quarrin-cli: " << outcome.Message << " " << outcome.Detail << "\n";
                 status = ExitFailed;
@@ -132,6 +131,8 @@ int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std:
         err << "quarrin-cli: cannot write the export file " << *options.ExportFile << "\n";
         status = ExitFailed;
     }
+    // Last, after any failure, so that scripts find the count on the last line.
+    err << listed.size() << " file(s) begin with a UTF-8 byte-order mark\n";
     return status;
 }
 

@@ -65,6 +65,17 @@ TEST_F(QuarrinCli, CopiesWithFoldersAndExports) {
     EXPECT_EQ(tree.Read("list.txt"), expected);
 }
 
+TEST_F(QuarrinCli, KeepsFoldersBelowRelativeFolderWhoseNameComesAgain) {
+    tree.Write("site/mysite/news.html", Bom + "news");
+    const fs::path before = fs::current_path();
+    fs::current_path(tree.Root());
+    const int status = Run({"--sub", "--copy-to", "out", "--keep-folders", "site"});
+    fs::current_path(before);
+    EXPECT_EQ(status, cli::ExitOk);
+    EXPECT_EQ(tree.Read("out/mysite/news.html"), Bom + "news");
+    EXPECT_EQ(tree.Read("out/a/b/page.html"), Bom + "deep");
+}
+
 TEST_F(QuarrinCli, CopiesFlatWithoutKeepFolders) {
     EXPECT_EQ(Run({"--sub", "--copy-to", Out(), Site()}), cli::ExitOk);
     EXPECT_EQ(tree.Read("out/page.html"), Bom + "deep");
@@ -75,8 +86,20 @@ TEST_F(QuarrinCli, ReportsCopyThatFailsAndGoesOn) {
     tree.Write("out/a", "in the way");
     EXPECT_EQ(Run({"--sub", "--copy-to", Out(), "--keep-folders", Site()}), cli::ExitFailed);
     EXPECT_NE(err.str().find("复制文件时失败"), std::string::npos);
+    EXPECT_TRUE(err.str().ends_with("\n2 file(s) begin with a UTF-8 byte-order mark\n"))
+        << err.str();
     EXPECT_EQ(tree.Read("out/index.php"), Bom + "root");
 }
+
+#ifndef _WIN32
+TEST_F(QuarrinCli, NeverCopiesThroughLinkLeadingOutOfTarget) {
+    tree.MakeFolder("elsewhere/b");
+    fs::create_directory_symlink(tree.Path("elsewhere"), tree.Path("out/a"));
+    EXPECT_EQ(Run({"--sub", "--copy-to", Out(), "--keep-folders", Site()}), cli::ExitFailed);
+    EXPECT_TRUE(fs::is_empty(tree.Path("elsewhere/b")));
+    EXPECT_EQ(tree.Read("out/index.php"), Bom + "root");
+}
+#endif
 
 TEST_F(QuarrinCli, ReportsExportThatCannotBeWritten) {
     EXPECT_EQ(Run({"--export", Utf8FromPathText(tree.Text("none/list.txt")), Site()}),

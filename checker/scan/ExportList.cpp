@@ -46,7 +46,12 @@ bool ExportList(const std::vector<PathText>& entries, const std::filesystem::pat
         return false;
     out.write(text.data(), static_cast<std::streamsize>(text.size()));
     out.close();
-    return !out.fail();
+    if (!out.fail())
+        return true;
+    // A list cut short (disk full) would pass for the whole one: leave no file rather.
+    std::error_code error;
+    std::filesystem::remove(file, error);
+    return false;
 }
 
 } // namespace quarrin

@@ -11,7 +11,8 @@ namespace quarrin {
  *  936 on Windows, UTF-8 elsewhere. */
 std::string ExportText(const std::vector<PathText>& entries);
 
-/** Writes the export into the file, replacing it whole. False when it could not be written. */
+/** Writes the export into the file, replacing it whole. False when it could not be written;
+ *  a file cut short by a failed write is removed. */
 bool ExportList(const std::vector<PathText>& entries, const std::filesystem::path& file);
 
 } // namespace quarrin

@@ -27,4 +27,12 @@ struct CopyOutcome {
  */
 CopyOutcome CopyOneFile(const PathText& source, const PathText& destination);
 
+/**
+ * CopyOneFile, but only when the new file stays inside the folder: it lies below the folder
+ * with no link on the way, and is not itself a link or anything but a plain file. Otherwise
+ * the copy fails as CopyOneFile's does, and nothing is written.
+ */
+CopyOutcome CopyOneFileInside(const PathText& source, const PathText& destination,
+                              const PathText& folder);
+
 } // namespace quarrin

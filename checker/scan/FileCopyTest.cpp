@@ -24,7 +24,8 @@ class CopyRun : public ::testing::Test {
     CopyOutcome Copy(const PathText& entry, bool keepFolders) {
         if (keepFolders)
             CreateRelativeFolders(entry, sourceRoot, target);
-        return CopyOneFile(entry, CopyDestination(entry, sourceRoot, target, keepFolders));
+        return CopyOneFileInside(entry, CopyDestination(entry, sourceRoot, target, keepFolders),
+                                 target);
     }
 
     TempTree tree;
@@ -89,6 +90,28 @@ TEST_F(CopyRun, FolderBlockedByFileFailsThatEntryWithCode4) {
     EXPECT_EQ(Copy(tree.Text("site/index.php"), true).Code, CopyCode::Copied);
 }
 
+#ifndef _WIN32
+TEST_F(CopyRun, NeverWritesThroughFolderLinkLeadingOutOfTarget) {
+    tree.MakeFolder("elsewhere");
+    fs::create_directory_symlink(tree.Path("elsewhere"), tree.Path("out/a"));
+    EXPECT_EQ(Copy(tree.Text("site/a/b/page.html"), true).Code, CopyCode::CopyFailed);
+    EXPECT_EQ(Copy(tree.Text("site/a/other.js"), true).Code, CopyCode::CopyFailed);
+    EXPECT_TRUE(fs::is_empty(tree.Path("elsewhere")));
+    EXPECT_EQ(Copy(tree.Text("site/index.php"), true).Code, CopyCode::Copied);
+}
+
+TEST_F(CopyRun, NeverOverwritesFileBehindLinkInTarget) {
+    tree.Write("elsewhere/index.php", "precious");
+    fs::create_symlink(tree.Path("elsewhere/index.php"), tree.Path("out/index.php"));
+    for (bool keepFolders : {false, true})
+        EXPECT_EQ(Copy(tree.Text("site/index.php"), keepFolders).Code, CopyCode::CopyFailed);
+    EXPECT_EQ(tree.Read("elsewhere/index.php"), "precious");
+    fs::create_symlink(tree.Path("elsewhere/new.php"), tree.Path("out/other.js"));
+    EXPECT_EQ(Copy(tree.Text("site/a/other.js"), false).Code, CopyCode::CopyFailed);
+    EXPECT_FALSE(fs::exists(tree.Path("elsewhere/new.php")));
+}
+#endif
+
 TEST_F(CopyRun, MissingSourceGivesCode3AndCopiesNothing) {
     const CopyOutcome outcome = CopyOneFile(tree.Text("site/gone.txt"), target);
     EXPECT_EQ(outcome.Code, CopyCode::SourceMissing);
@@ -118,13 +141,23 @@ TEST_F(CopyRun, DestinationNotEndingWithSeparatorIsTheNewFile) {
     EXPECT_EQ(tree.Read("out/renamed.php"), Bom + "root");
 }
 
-TEST(RelativePath, RemovesEveryOccurrenceOfTheRoot) {
+TEST(RelativePath, RemovesTheRootFromTheStartOnly) {
     const PathText sep(1, Separator);
-    const PathText root = PathTextFromUtf8("r") + sep;
-    EXPECT_EQ(RelativePath(PathTextFromUtf8("r") + sep + PathTextFromUtf8("ar") + sep +
-                               PathTextFromUtf8("f"),
-                           root),
-              PathTextFromUtf8("af"));
+    // Parts joined by separators; an empty first part gives a leading one.
+    const auto P = [&](std::initializer_list<const char*> parts) {
+        PathText text;
+        bool first = true;
+        for (const char* part : parts) {
+            text += (first ? PathText() : sep) + PathTextFromUtf8(part);
+            first = false;
+        }
+        return text;
+    };
+    const PathText root = P({"", "a", ""});
+    EXPECT_EQ(RelativePath(P({"", "a", "b", "a", "c.txt"}), root), P({"b", "a", "c.txt"}));
+    EXPECT_EQ(RelativePath(P({"site", "mysite", "f"}), P({"site", ""})), P({"mysite", "f"}));
+    // A root edited to a text further down the path: every occurrence goes.
+    EXPECT_EQ(RelativePath(P({"", "x", "a", "y", "a", "f"}), P({"a", ""})), P({"", "x", "y", "f"}));
     EXPECT_EQ(RelativePath(root + PathTextFromUtf8("f"), PathText()), root + PathTextFromUtf8("f"));
 }
 

@@ -16,4 +16,23 @@ PathText NormaliseFolderText(PathText text) {
     return FoldCaseLikeFileSystem(std::move(text));
 }
 
+bool PlainFoldersBelow(const PathText& folder, const std::filesystem::path& path) {
+    const std::filesystem::path relative = path.lexically_relative(folder);
+    if (relative.empty())
+        return false;
+    std::filesystem::path step = folder;
+    for (const std::filesystem::path& part : relative) {
+        if (part == "..")
+            return false;
+        if (part.empty() || part == ".")
+            continue;
+        step /= part;
+        std::error_code error;
+        if (std::filesystem::symlink_status(step, error).type() !=
+            std::filesystem::file_type::directory)
+            return false;
+    }
+    return true;
+}
+
 } // namespace quarrin

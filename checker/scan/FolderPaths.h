@@ -12,4 +12,9 @@ bool FolderPathExists(const PathText& text);
  *  where the file system ignores case. */
 PathText NormaliseFolderText(PathText text);
 
+/** True when the folder path lies below the folder text (or is that folder) and every step
+ *  from the folder down to it is a plain folder: none is a link, nor a Windows junction, that
+ *  could lead out of the folder. */
+bool PlainFoldersBelow(const PathText& folder, const std::filesystem::path& path);
+
 } // namespace quarrin

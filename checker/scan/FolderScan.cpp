@@ -17,16 +17,17 @@ void ScanInto(const fs::path& folder, const PathText& extensionList, bool includ
     for (fs::directory_iterator entries(folder, listError), end; !listError && entries != end;
          entries.increment(listError)) {
         const fs::directory_entry& entry = *entries;
-        // These tests use the type the listing gave, so they cost no extra system call.
+        // These tests use the type the listing gave, so they cost no extra system call. Only
+        // a folder itself is walked into; a link to one (a symbolic link, or a junction on
+        // Windows, which is_symlink does not report) is not.
         std::error_code entryError;
-        const bool isLink = entry.is_symlink(entryError);
-        if (!isLink && entry.is_directory(entryError)) {
+        if (entry.symlink_status(entryError).type() == fs::file_type::directory) {
             if (includeSubfolders)
                 subfolders.push_back(entry.path());
             continue;
         }
-        // A link to a folder is neither walked into nor examined, and only regular files are
-        // opened: opening a pipe or a device could block or have effects.
+        // A link to a folder is not examined either, and only regular files are opened:
+        // opening a pipe or a device could block or have effects.
         if (!entry.is_regular_file(entryError))
             continue;
         const PathText& path = entry.path().native();

@@ -9,6 +9,10 @@ namespace fs = std::filesystem;
 PathText RelativePath(const PathText& entry, const PathText& sourceRoot) {
     if (sourceRoot.empty())
         return entry;
+    // A root without a drive ("/srv/", or a relative "site/") can come again further down
+    // ("site/mysite/"); removing it there too would merge folder and file names.
+    if (entry.starts_with(sourceRoot))
+        return entry.substr(sourceRoot.size());
     PathText relative;
     std::size_t from = 0;
     for (auto hit = entry.find(sourceRoot); hit != PathText::npos;
@@ -55,6 +59,9 @@ bool CreateRelativeFolders(const PathText& entry, const PathText& sourceRoot,
             if (error)
                 return false;
         }
+        // A link below the target may lead out of it: nothing is created through it.
+        if (!PlainFoldersBelow(target, folder))
+            return false;
         folder += Separator;
     }
     return true;

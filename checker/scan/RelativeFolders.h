@@ -4,8 +4,9 @@
 
 namespace quarrin {
 
-/** The listed path with every occurrence of the source root removed (exact text match).
- *  When the root no longer occurs, this is the whole listed path. */
+/** The listed path without the source root (exact text match): without its start where the
+ *  path begins with the root, otherwise with every occurrence of the root removed. When the
+ *  root does not occur, this is the whole listed path. */
 PathText RelativePath(const PathText& entry, const PathText& sourceRoot);
 
 /** True when the relative path, appended to a folder, would lead out of it: it climbs
@@ -16,7 +17,8 @@ bool LeavesTargetFolder(const PathText& relative);
  * Creates the entry's relative folders below the target (which ends with a separator), one
  * level at a time from the top, only where missing; existing folders are left as they are.
  * Does nothing for a file directly in the source root or a relative path that leaves the
- * target. Returns false when a folder could not be created.
+ * target, and creates nothing through a link that leads out of the target. Returns false when
+ * a folder could not be created or leads out of the target.
  */
 bool CreateRelativeFolders(const PathText& entry, const PathText& sourceRoot,
                            const PathText& target);

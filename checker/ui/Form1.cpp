@@ -114,8 +114,10 @@ void Form1::cmd_copy_Click() {
             createFolder(listedPath);
         const PathText entry = ToPathText(listedPath);
         // A file that is gone or cannot be copied is passed over; the run goes on.
-        CopyOneFile(entry, CopyDestination(entry, ToPathText(txt_path->text()),
-                                           ToPathText(txt_path2->text()), keepFolders));
+        const PathText target = ToPathText(txt_path2->text());
+        CopyOneFileInside(entry,
+                          CopyDestination(entry, ToPathText(txt_path->text()), target, keepFolders),
+                          target);
     }
     cmd_copy->setEnabled(true);
 

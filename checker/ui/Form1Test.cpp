@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QOperatingSystemVersion>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -231,6 +232,22 @@ class Form1Test : public QObject {
         runCopy(temp->filePath(QStringLiteral("out")), false);
         QCOMPARE(messages, QStringList{"复制成功！"});
         QCOMPARE(ReadFile(temp->filePath(QStringLiteral("out/b.js"))), Bom + "deep");
+    }
+
+    void copyNeverWritesThroughLinksInTarget() {
+        if (QOperatingSystemVersion::currentType() == QOperatingSystemVersion::Windows)
+            QSKIP("QFile::link makes shortcuts there, not file-system links");
+        const QString elsewhere = temp->filePath(QStringLiteral("elsewhere"));
+        WriteFile(elsewhere + "/index.php", "precious");
+        const QString out = temp->filePath(QStringLiteral("out"));
+        QVERIFY(QFile::link(elsewhere, out + "/News"));
+        QVERIFY(QFile::link(elsewhere + "/index.php", out + "/index.php"));
+        runCheck(site, true);
+        runCopy(out, true);
+        QCOMPARE(messages, QStringList{"复制成功！"});
+        QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 QStringList{"index.php"});
+        QCOMPARE(ReadFile(elsewhere + "/index.php"), QByteArray("precious"));
     }
 
     void exportWithEmptyListLeavesFileUntouched() {
