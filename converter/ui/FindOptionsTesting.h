@@ -63,7 +63,8 @@ class OptionsAnswerer : public QObject {
   private:
     void AnswerOpenWindow() {
         auto* window = qobject_cast<frmFind*>(QApplication::activeModalWidget());
-        if (!window || window == Answered)
+        // A user sees the window, and where its focus is, only once it is active.
+        if (!window || window == Answered || !window->isActiveWindow())
             return;
         Answered = window;
         Seen.push_back({window->txtType->text(), window->txtType->cursorPosition(),
