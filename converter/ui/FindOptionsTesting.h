@@ -68,7 +68,7 @@ class OptionsAnswerer : public QObject {
             return;
         Answered = window;
         Seen.push_back({window->txtType->text(), window->txtType->cursorPosition(),
-                        window->txtInText->toPlainText(), window->chkUcase->isChecked(),
+                        window->ContentText(), window->chkUcase->isChecked(),
                         QApplication::focusWidget() == window->txtType});
         OptionsAnswer answer = OptionsAnswer::Cancelled();
         if (!Answers.empty()) {

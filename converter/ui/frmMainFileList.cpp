@@ -232,7 +232,7 @@ void frmMain::AddFolders(const QStringList& folders) {
         options.exec();
         if (options.Tag != QStringLiteral("*")) {
             patterns = options.TrimmedTypes();
-            content = options.txtInText->toPlainText();
+            content = options.ContentText();
         }
         matchCase = options.chkUcase->isChecked();
     }
