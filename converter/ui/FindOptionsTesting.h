@@ -63,11 +63,12 @@ class OptionsAnswerer : public QObject {
   private:
     void AnswerOpenWindow() {
         auto* window = qobject_cast<frmFind*>(QApplication::activeModalWidget());
-        if (!window || window == Answered)
+        // A user sees the window, and where its focus is, only once it is active.
+        if (!window || window == Answered || !window->isActiveWindow())
             return;
         Answered = window;
         Seen.push_back({window->txtType->text(), window->txtType->cursorPosition(),
-                        window->txtInText->toPlainText(), window->chkUcase->isChecked(),
+                        window->ContentText(), window->chkUcase->isChecked(),
                         QApplication::focusWidget() == window->txtType});
         OptionsAnswer answer = OptionsAnswer::Cancelled();
         if (!Answers.empty()) {

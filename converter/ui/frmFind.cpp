@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextDocument>
 
 namespace {
 
@@ -86,6 +87,15 @@ QString frmFind::TrimmedTypes() const {
     while (last > first && types[last - 1] == QLatin1Char(' '))
         --last;
     return types.mid(first, last - first);
+}
+
+QString frmFind::ContentText() const {
+    // The plain text would turn no-break spaces into spaces, and a file holding one
+    // would no longer be found; the raw text keeps them.
+    QString content = txtInText->document()->toRawText();
+    content.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'));
+    content.replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+    return content;
 }
 
 void frmFind::cmdYes_Click() {

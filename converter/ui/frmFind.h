@@ -31,6 +31,8 @@ class frmFind : public QDialog {
 
     /** The patterns without leading and trailing spaces, as the folder add takes them. */
     QString TrimmedTypes() const;
+    /** The content text exactly as typed, line breaks as "\n". */
+    QString ContentText() const;
 
     /** "*" after a cancel (cmdNo, Escape, the close box), empty after cmdYes. */
     QString Tag = QStringLiteral("*");

@@ -62,14 +62,24 @@ std::filesystem::path FileSystemPath(const QString& text) {
     return std::filesystem::path(text.toStdU16String());
 }
 
-// The options window's text box gives "\n"; files written here break lines the
-// platform's way, and the content text must find them.
-std::u16string ContentToFind(const QString& content) {
-#if defined(Q_OS_WIN)
-    return QString(content).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdU16String();
-#else
-    return content.toStdU16String();
-#endif
+// The options window's text box gives "\n", but a site's files break lines the way the
+// system they were written on does, whichever system converts them: a text of several
+// lines is looked for with either line end.
+std::vector<std::u16string> ContentForms(const QString& content) {
+    std::vector<std::u16string> forms{content.toStdU16String()};
+    if (content.contains(QLatin1Char('\n')))
+        forms.push_back(
+            QString(content).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdU16String());
+    return forms;
+}
+
+// A file that cannot be read holds nothing.
+bool FileContainsAny(const std::filesystem::path& path, const std::vector<std::u16string>& forms,
+                     bool matchCase) {
+    for (const std::u16string& form : forms)
+        if (FileContainsText(path, form, matchCase).value_or(false))
+            return true;
+    return false;
 }
 
 QString AsFolder(const QString& path) {
@@ -232,7 +242,7 @@ void frmMain::AddFolders(const QStringList& folders) {
         options.exec();
         if (options.Tag != QStringLiteral("*")) {
             patterns = options.TrimmedTypes();
-            content = options.txtInText->toPlainText();
+            content = options.ContentText();
         }
         matchCase = options.chkUcase->isChecked();
     }
@@ -265,7 +275,7 @@ void frmMain::AddFolders(const QStringList& folders) {
         for (const std::filesystem::path& path : found)
             appender.Add(PathText(path));
     } else {
-        const std::u16string search = ContentToFind(ContainsText);
+        const std::vector<std::u16string> search = ContentForms(ContainsText);
         StopRequested = false;
         QElapsedTimer sinceShown;
         sinceShown.start();
@@ -286,7 +296,7 @@ void frmMain::AddFolders(const QStringList& folders) {
                 StopRequested = false;
             }
             // A file that cannot be read is left out; the add goes on.
-            if (FileContainsText(path, search, MatchCase).value_or(false))
+            if (FileContainsAny(path, search, MatchCase))
                 appender.Add(PathText(path));
         }
     }

@@ -153,8 +153,11 @@ class FileListWindowTest : public QObject {
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("case off") << "hello" << false << QStringList{"lower.txt", "upper.txt"};
         QTest::newRow("case on") << "hello" << true << QStringList{"lower.txt"};
-        QTest::newRow("several lines") << "line one\nline two" << false << QStringList{"lines.txt"};
+        QTest::newRow("several lines")
+            << "line one\nline two" << false << QStringList{"crlf.txt", "lines.txt"};
         QTest::newRow("untrimmed") << " HELLO" << true << QStringList{"upper.txt"};
+        QTest::newRow("no-break space")
+            << QString::fromUtf16(u"no\u00A0break") << false << QStringList{"nbsp.txt"};
     }
     void folderAddWithContentFilterKeepsFilesHoldingTheText() {
         QFETCH(QString, content);
@@ -163,7 +166,12 @@ class FileListWindowTest : public QObject {
         MakeFile("lower.txt", "say hello");
         MakeFile("upper.txt", "SAY HELLO");
         MakeFile("lines.txt", "line one\nline two\n");
+        MakeFile("crlf.txt", "line one\r\nline two\r\n"); // from a site made on another system
         MakeFile("joined.txt", "line one line two");
+        MakeFile("nbsp.txt", "\xEF\xBB\xBF"
+                             "no\xC2\xA0"
+                             "break");
+        MakeFile("space.txt", "no break");
         // Found by its name but unreadable: a link to a file that is gone.
         QVERIFY(QFile::link(Site->filePath("gone.txt"), Site->filePath("unreadable.txt")));
         PickerAnswerer pickers{{Site->path()}};
