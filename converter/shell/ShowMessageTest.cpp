@@ -95,6 +95,36 @@ class ShowMessageTest : public QObject {
         QCOMPARE(ShowPlainMessage("text", "title", style, nullptr), expected);
     }
 
+    void boxWithoutCancelIgnoresEscapeAndItsCloseBox_data() {
+        QTest::addColumn<uint>("style");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes-No") << uint(MbYesNo) << IdYes;
+        QTest::newRow("Abort-Retry-Ignore") << uint(MbAbortRetryIgnore) << IdIgnore;
+    }
+    void boxWithoutCancelIgnoresEscapeAndItsCloseBox() {
+        QFETCH(uint, style);
+        QFETCH(int, answer);
+        // The user tries Escape, then the close box, then presses a button.
+        int tries = 0;
+        QTimer user;
+        connect(&user, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (++tries == 1)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (tries == 2)
+                box->close();
+            else
+                for (QAbstractButton* button : box->buttons())
+                    if (button->property(MessageResultProperty).toInt() == answer)
+                        button->click();
+        });
+        user.start(5);
+        QCOMPARE(ShowPlainMessage("text", "title", style, nullptr), answer);
+        QCOMPARE(tries, 3);
+    }
+
     void plainBoxKeepsPlatformTextsIconAndFirstDefault() {
         QMessageBox reference;
         const QString okText = reference.addButton(QMessageBox::Ok)->text();
