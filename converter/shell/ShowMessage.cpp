@@ -117,9 +117,9 @@ int ShowBox(const QString& message, const QString& captions, const QString& titl
     }
     box.setEscapeButton(escapeButton);
     box.CanEscape = escapeButton != nullptr;
+    // A default beyond the box's buttons falls to the first, as on the platform.
     const qsizetype defaultIndex = (style & 0xF00) >> 8;
-    if (defaultIndex < shownButtons.size())
-        box.setDefaultButton(shownButtons[defaultIndex]);
+    box.setDefaultButton(shownButtons[defaultIndex < shownButtons.size() ? defaultIndex : 0]);
     box.exec();
     if (QAbstractButton* clicked = box.clickedButton())
         return clicked->property(MessageResultProperty).toInt();

@@ -135,6 +135,22 @@ class ShowMessageTest : public QObject {
         QCOMPARE(user.Seen.front().DefaultButton, IdOk);
     }
 
+    void defaultButtonBeyondTheSetFallsToTheFirst_data() {
+        QTest::addColumn<uint>("style");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("OK, second default") << uint(MbOk | MbDefButton2) << IdOk;
+        QTest::newRow("Yes-No, third default") << uint(MbYesNo | MbDefButton3) << IdYes;
+        QTest::newRow("Yes-No-Cancel, third default")
+            << uint(MbYesNoCancel | MbDefButton3) << IdCancel;
+    }
+    void defaultButtonBeyondTheSetFallsToTheFirst() {
+        QFETCH(uint, style);
+        QFETCH(int, expected);
+        BoxAnswerer user{expected};
+        ShowPlainMessage("text", "title", style, nullptr);
+        QCOMPARE(user.Seen.front().DefaultButton, expected);
+    }
+
     void blankTitleShowsTheExecutableName() {
         BoxAnswerer user{IdOk};
         ShowPlainMessage("text", "   ", MbOk, nullptr);
