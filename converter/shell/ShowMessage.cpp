@@ -1,7 +1,9 @@
 #include "ShowMessage.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -71,6 +73,28 @@ QMessageBox::Icon IconFor(std::uint32_t style) {
     }
 }
 
+// Escape and the close box answer only where the platform's box lets them: with
+// Cancel, or with OK as the only button. Qt alone would let them pick No or Abort.
+class PlatformMessageBox : public QMessageBox {
+  public:
+    using QMessageBox::QMessageBox;
+    bool CanEscape = true;
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (!CanEscape && event->matches(QKeySequence::Cancel))
+            return;
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (!CanEscape) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+};
+
 int ShowBox(const QString& message, const QString& captions, const QString& title,
             std::uint32_t style, QWidget* owner) {
     MessageBoxRequest request{message, MessageBoxTitle(title), style, owner,
@@ -78,7 +102,7 @@ int ShowBox(const QString& message, const QString& captions, const QString& titl
     if (Responder())
         return Responder()(request);
 
-    QMessageBox box(IconFor(style), request.Title, message, QMessageBox::NoButton, owner);
+    PlatformMessageBox box(IconFor(style), request.Title, message, QMessageBox::NoButton, owner);
     box.setTextFormat(Qt::PlainText);
     QAbstractButton* escapeButton = nullptr;
     QList<QPushButton*> shownButtons;
@@ -92,9 +116,10 @@ int ShowBox(const QString& message, const QString& captions, const QString& titl
             escapeButton = shown;
     }
     box.setEscapeButton(escapeButton);
+    box.CanEscape = escapeButton != nullptr;
+    // A default beyond the box's buttons falls to the first, as on the platform.
     const qsizetype defaultIndex = (style & 0xF00) >> 8;
-    if (defaultIndex < shownButtons.size())
-        box.setDefaultButton(shownButtons[defaultIndex]);
+    box.setDefaultButton(shownButtons[defaultIndex < shownButtons.size() ? defaultIndex : 0]);
     box.exec();
     if (QAbstractButton* clicked = box.clickedButton())
         return clicked->property(MessageResultProperty).toInt();

@@ -52,7 +52,7 @@ QString MessageBoxTitle(const QString& title);
 /**
  * Shows a modal box whose buttons read the ","-separated captions (a blank caption
  * keeps the platform's text) and returns IdOk ... IdNo. Escape answers Cancel when the
- * box has a Cancel button, OK when OK is its only button.
+ * box has a Cancel button, OK when OK is its only button; in any other box it does nothing.
  */
 int ShowMessage(const QString& message, const QString& captions, const QString& title,
                 std::uint32_t style, QWidget* owner);

@@ -95,6 +95,36 @@ class ShowMessageTest : public QObject {
         QCOMPARE(ShowPlainMessage("text", "title", style, nullptr), expected);
     }
 
+    void boxWithoutCancelIgnoresEscapeAndItsCloseBox_data() {
+        QTest::addColumn<uint>("style");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes-No") << uint(MbYesNo) << IdYes;
+        QTest::newRow("Abort-Retry-Ignore") << uint(MbAbortRetryIgnore) << IdIgnore;
+    }
+    void boxWithoutCancelIgnoresEscapeAndItsCloseBox() {
+        QFETCH(uint, style);
+        QFETCH(int, answer);
+        // The user tries Escape, then the close box, then presses a button.
+        int tries = 0;
+        QTimer user;
+        connect(&user, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (++tries == 1)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else if (tries == 2)
+                box->close();
+            else
+                for (QAbstractButton* button : box->buttons())
+                    if (button->property(MessageResultProperty).toInt() == answer)
+                        button->click();
+        });
+        user.start(5);
+        QCOMPARE(ShowPlainMessage("text", "title", style, nullptr), answer);
+        QCOMPARE(tries, 3);
+    }
+
     void plainBoxKeepsPlatformTextsIconAndFirstDefault() {
         QMessageBox reference;
         const QString okText = reference.addButton(QMessageBox::Ok)->text();
@@ -103,6 +133,22 @@ class ShowMessageTest : public QObject {
         QCOMPARE(user.Seen.front().Buttons, QStringList{okText});
         QCOMPARE(user.Seen.front().Icon, QMessageBox::Information);
         QCOMPARE(user.Seen.front().DefaultButton, IdOk);
+    }
+
+    void defaultButtonBeyondTheSetFallsToTheFirst_data() {
+        QTest::addColumn<uint>("style");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("OK, second default") << uint(MbOk | MbDefButton2) << IdOk;
+        QTest::newRow("Yes-No, third default") << uint(MbYesNo | MbDefButton3) << IdYes;
+        QTest::newRow("Yes-No-Cancel, third default")
+            << uint(MbYesNoCancel | MbDefButton3) << IdCancel;
+    }
+    void defaultButtonBeyondTheSetFallsToTheFirst() {
+        QFETCH(uint, style);
+        QFETCH(int, expected);
+        BoxAnswerer user{expected};
+        ShowPlainMessage("text", "title", style, nullptr);
+        QCOMPARE(user.Seen.front().DefaultButton, expected);
     }
 
     void blankTitleShowsTheExecutableName() {

@@ -21,6 +21,8 @@ QString AboutText() {
         QString(),
         QStringLiteral("程序作者：") + QString::fromUtf16(AuthorCredit),
         QStringLiteral("作者主页：") + QString::fromUtf16(HomePageAddress),
+        // Two blank lines close the text.
+        QString(),
         QString(),
     };
     return lines.join(QStringLiteral("\r\n"));

@@ -21,7 +21,8 @@ const QString ExpectedAbout = "GB/BIG5/UTF-8 文件编码批量转换程序。\r
                               "编译日期：2006/06/15 \r\n"
                               "\r\n"
                               "程序作者：Veltran 项目组\r\n"
-                              "作者主页：https://veltran.example.org/\r\n";
+                              "作者主页：https://veltran.example.org/\r\n"
+                              "\r\n";
 
 } // namespace
 
