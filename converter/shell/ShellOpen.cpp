@@ -3,6 +3,7 @@
 #include "ShowMessage.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -43,10 +44,11 @@ bool StartPlainTextHandler(const QString& path) {
 
 bool StartSystemEditor(const QString& path, QString& error) {
 #if defined(Q_OS_WIN)
-    // QProcess quotes the path, so the command line is: notepad.exe "path".
+    // The path always goes in double quotes, so a path with spaces stays one argument:
+    // notepad.exe "path".
     QProcess editor;
     editor.setProgram(QStringLiteral("notepad.exe"));
-    editor.setArguments({path});
+    editor.setNativeArguments(QLatin1Char('"') + QDir::toNativeSeparators(path) + QLatin1Char('"'));
     if (editor.startDetached())
         return true;
     error = editor.errorString();
