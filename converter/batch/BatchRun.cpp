@@ -4,7 +4,7 @@
 
 namespace veltran {
 
-RunResult RunBatch(const std::vector<std::u16string>& entries, const RunSettings& settings,
+RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& settings,
                    BatchHost& host) {
     RunResult result;
     // One yield so the window shows its running state; an Escape handled here is
@@ -28,14 +28,14 @@ RunResult RunBatch(const std::vector<std::u16string>& entries, const RunSettings
         }
         if (host.StopRequested()) {
             if (host.ConfirmStop()) {
-                result.LogText += StopRecord(entries[i], host.NowText());
+                result.LogText += StopRecord(entries[i].Name, host.NowText());
                 result.End = RunEnd::Stopped;
                 return result;
             }
             host.ClearStopRequest();
         }
-        if (!host.ConvertOne(entries[i], settings, host.ReadFileOptions())) {
-            result.LogText += FailureRecord(entries[i]);
+        if (!host.ConvertOne(entries[i].Path, settings, host.ReadFileOptions())) {
+            result.LogText += FailureRecord(entries[i].Name);
             ++result.FailureCount;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "Encoding.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ struct RunSettings {
 struct FileOptions {
     bool ApplyRules = false;
     bool WriteMark = false;
+};
+
+/** One file of a run: the name the log shows, and the path that reaches the file. */
+struct RunEntry {
+    std::u16string Name; // may have lost bytes of a name the file system keeps in another charset
+    std::filesystem::path Path;
 };
 
 /** The window (or a command line) a run works through. */
@@ -40,7 +47,7 @@ class BatchHost {
     virtual bool ConfirmStop() = 0;
     virtual FileOptions ReadFileOptions() = 0;
     /** Converts one file; false when it failed. */
-    virtual bool ConvertOne(const std::u16string& path, const RunSettings& settings,
+    virtual bool ConvertOne(const std::filesystem::path& path, const RunSettings& settings,
                             const FileOptions& options) = 0;
 };
 
@@ -57,7 +64,7 @@ struct RunResult {
 };
 
 /** Converts the entries in order through the host; never touches a file itself. */
-RunResult RunBatch(const std::vector<std::u16string>& entries, const RunSettings& settings,
+RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& settings,
                    BatchHost& host);
 
 /** True when a run would change nothing: the same encodings and no rules applied. */

@@ -48,21 +48,29 @@ class FakeHost : public BatchHost {
         return OptionsSeen.size() < OptionsPerFile.size() ? OptionsPerFile[OptionsSeen.size()]
                                                           : FileOptions{};
     }
-    bool ConvertOne(const std::u16string& path, const RunSettings&,
+    bool ConvertOne(const std::filesystem::path& path, const RunSettings&,
                     const FileOptions& options) override {
-        Converted.push_back(path);
+        Converted.push_back(path.u16string());
         OptionsSeen.push_back(options);
-        return !Failing.contains(path);
+        return !Failing.contains(path.u16string());
     }
 };
 
-std::vector<std::u16string> Entries(int count) {
-    std::vector<std::u16string> entries;
+// Entries whose names are their paths.
+std::vector<RunEntry> Entries(int count) {
+    std::vector<RunEntry> entries;
     for (int i = 0; i < count; ++i) {
         const std::string name = "f" + std::to_string(i);
-        entries.emplace_back(name.begin(), name.end());
+        entries.push_back({std::u16string(name.begin(), name.end()), name});
     }
     return entries;
+}
+
+std::vector<std::u16string> Names(const std::vector<RunEntry>& entries) {
+    std::vector<std::u16string> names;
+    for (const RunEntry& entry : entries)
+        names.push_back(entry.Name);
+    return names;
 }
 
 const RunSettings GbToUtf8{EncGb, EncUtf8, true};
@@ -120,10 +128,25 @@ TEST(BatchRun, CompletedRunCountsFailuresAndLogsThemInListOrder) {
 
     EXPECT_EQ(result.End, RunEnd::Completed);
     EXPECT_EQ(result.FailureCount, 3);
-    EXPECT_EQ(host.Converted, entries);
+    EXPECT_EQ(host.Converted, Names(entries));
     EXPECT_EQ(result.LogText, u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：BIG5 --> GB\r\n\r\n"
                               u"处理失败：f2\r\n处理失败：f5\r\n处理失败：f9\r\n"
                               u"\r\n完成时间：T");
+}
+
+TEST(BatchRun, FilesAreReachedByTheirPathsAndLoggedByTheirNames) {
+    FakeHost host;
+    const std::vector<RunEntry> entries{{u"\uFFFD.htm", "kept/a.htm"},
+                                        {u"\uFFFD.htm", "kept/b.htm"}};
+    host.EscapeBeforeEntry = {1};
+    host.StopAnswers = {true};
+    host.Failing = {u"kept/a.htm"};
+    const RunResult result = RunBatch(entries, GbToUtf8, host);
+
+    EXPECT_EQ(host.Converted, std::vector<std::u16string>{u"kept/a.htm"});
+    EXPECT_EQ(result.LogText, u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n\r\n"
+                              u"处理失败：\uFFFD.htm\r\n"
+                              u"*** 处理过程被用户终止于 ***\r\n\uFFFD.htm\r\n\r\n终止时间：T");
 }
 
 TEST(BatchRun, EmptyListLogsStartAndFinishOnly) {
@@ -146,7 +169,8 @@ TEST(BatchRun, DeclinedStopConvertsTheEntryAndALaterEscapeAsksAgain) {
 
     EXPECT_EQ(result.End, RunEnd::Stopped);
     EXPECT_EQ(host.StopPrompts, 2);
-    EXPECT_EQ(host.Converted, std::vector<std::u16string>(entries.begin(), entries.begin() + 6));
+    const std::vector<std::u16string> names = Names(entries);
+    EXPECT_EQ(host.Converted, std::vector<std::u16string>(names.begin(), names.begin() + 6));
     EXPECT_TRUE(host.Stop); // a confirmed stop leaves the request standing
     EXPECT_EQ(result.LogText, u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n\r\n"
                               u"处理失败：f1\r\n"

@@ -4,6 +4,7 @@
 #include "BatchRun.h"
 #include "FileConversion.h"
 #include "GeneralDate.h"
+#include "ListEntry.h"
 #include "ShowMessage.h"
 
 #include <QCheckBox>
@@ -55,10 +56,10 @@ class WindowBatchHost : public BatchHost {
         return {Window.chkText->isChecked(), Window.chkU8BOM->isChecked()};
     }
 
-    bool ConvertOne(const std::u16string& path, const RunSettings& settings,
+    bool ConvertOne(const std::filesystem::path& path, const RunSettings& settings,
                     const FileOptions& options) override {
-        return ConvertFile(std::filesystem::path(path), settings.Source, settings.Target,
-                           settings.KeepBackup, options.ApplyRules, options.WriteMark);
+        return ConvertFile(path, settings.Source, settings.Target, settings.KeepBackup,
+                           options.ApplyRules, options.WriteMark);
     }
 
   private:
@@ -93,9 +94,11 @@ void frmMain::cmdStartConvert_Click() {
         return;
 
     // The list is disabled for the whole run, so its entries can be read once.
-    std::vector<std::u16string> entries;
-    for (int i = 0; i < lstFiles->count(); ++i)
-        entries.push_back(lstFiles->item(i)->text().toStdU16String());
+    std::vector<RunEntry> entries;
+    for (int i = 0; i < lstFiles->count(); ++i) {
+        const QListWidgetItem& entry = *lstFiles->item(i);
+        entries.push_back({entry.text().toStdU16String(), EntryPath(entry)});
+    }
 
     EnterRunningState();
     WindowBatchHost host(*this);
