@@ -4,6 +4,7 @@
 #include "FileLoading.h"
 #include "FilePickers.h"
 #include "FileSearch.h"
+#include "ListEntry.h"
 #include "ShowMessage.h"
 #include "frmFind.h"
 
@@ -24,6 +25,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <utility>
+#include <vector>
 
 using namespace veltran;
 
@@ -38,28 +41,18 @@ const QString EscapeHint = QStringLiteral("(ESC 中断)");
 
 // Entries are compared as the file system compares names, so an add never lists a file
 // twice: a second pass of the same conversion would garble it.
-QString PathKey(const QString& path) {
+QByteArray PathKey(const QString& path) {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    return path.toCaseFolded();
+    return path.toCaseFolded().toUtf8();
 #else
-    return path;
+    return path.toUtf8();
 #endif
 }
 
-// The file system's own spelling of a path: UTF-16 on Windows, UTF-8 elsewhere.
-template <typename Char> QString PathText(const std::basic_string<Char>& native) {
-    if constexpr (sizeof(Char) == 1)
-        return QString::fromStdString(native);
-    else
-        return QString::fromStdWString(native);
-}
-
-QString PathText(const std::filesystem::path& path) {
-    return PathText(path.native());
-}
-
-std::filesystem::path FileSystemPath(const QString& text) {
-    return std::filesystem::path(text.toStdU16String());
+// A name no text reaches is compared byte for byte; no text's key equals it, as those are
+// valid UTF-8 and its bytes are not.
+QByteArray EntryKey(const QListWidgetItem& entry) {
+    return HasKeptPath(entry) ? NativeBytes(EntryPath(entry)) : PathKey(entry.text());
 }
 
 // The options window's text box gives "\n", but a site's files break lines the way the
@@ -93,27 +86,48 @@ class ListAppender {
     explicit ListAppender(QListWidget* list) : List(list) {
         Listed.reserve(list->count());
         for (int i = 0; i < list->count(); ++i)
-            Listed.insert(PathKey(list->item(i)->text()));
+            Listed.insert(EntryKey(*list->item(i)));
     }
 
     void Add(const QString& path) {
-        const QString key = PathKey(path);
-        if (Listed.contains(key))
+        if (Take(PathKey(path)))
+            Pending << path;
+    }
+
+    void Add(const std::filesystem::path& path) {
+        if (TextKeepsPath(path)) {
+            Add(PathText(path));
             return;
-        Listed.insert(key);
-        Pending << path;
+        }
+        // The entry shows what can be read of the name and keeps the path that reaches it.
+        if (!Take(NativeBytes(path)))
+            return;
+        Kept.emplace_back(Pending.size(), path);
+        Pending << PathText(path);
     }
 
     // One insertion for the whole batch: the list lays itself out once, not per entry.
     void Flush() {
+        const int first = List->count();
         List->addItems(Pending);
+        for (const auto& [offset, path] : Kept)
+            KeepEntryPath(*List->item(first + static_cast<int>(offset)), path);
         Pending.clear();
+        Kept.clear();
     }
 
   private:
+    bool Take(const QByteArray& key) {
+        if (Listed.contains(key))
+            return false;
+        Listed.insert(key);
+        return true;
+    }
+
     QListWidget* List;
-    QSet<QString> Listed;
+    QSet<QByteArray> Listed;
     QStringList Pending;
+    std::vector<std::pair<qsizetype, std::filesystem::path>> Kept; // by index in Pending
 };
 
 // Routes the list's key presses and drops to the window's handlers.
@@ -273,7 +287,7 @@ void frmMain::AddFolders(const QStringList& folders) {
     ListAppender appender(lstFiles);
     if (!filterByContent) {
         for (const std::filesystem::path& path : found)
-            appender.Add(PathText(path));
+            appender.Add(path);
     } else {
         const std::vector<std::u16string> search = ContentForms(ContainsText);
         StopRequested = false;
@@ -297,7 +311,7 @@ void frmMain::AddFolders(const QStringList& folders) {
             }
             // A file that cannot be read is left out; the add goes on.
             if (FileContainsAny(path, search, MatchCase))
-                appender.Add(PathText(path));
+                appender.Add(path);
         }
     }
     appender.Flush();

@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 using namespace veltran;
@@ -84,6 +85,9 @@ class FileListWindowTest : public QObject {
     void cleanup() {
         Window.reset();
         SetEditorStarter({});
+        // QTemporaryDir leaves behind names that are not UTF-8.
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(Site->path().toStdU16String()), ignored);
     }
 
     void addFileAppendsTheChosenFilesInOrder_data() {
@@ -187,6 +191,39 @@ class FileListWindowTest : public QObject {
         QCOMPARE(Window->ContainsText, content);
         QCOMPARE(Window->MatchCase, matchCase);
         QCOMPARE(Window->lblInfo->text(), Searching + "(ESC 中断)");
+    }
+
+    void folderAddListsEveryNameNotInUtf8_data() {
+        QTest::addColumn<QString>("content");
+        QTest::newRow("no content filter") << QString();
+        QTest::newRow("content filter") << "x";
+    }
+    void folderAddListsEveryNameNotInUtf8() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps every name in UTF-16");
+#else
+        QFETCH(QString, content);
+        // 中文, 中 and 文 in GBK: the last two show as the same text.
+        for (const char* name : {"\xD6\xD0\xCE\xC4.htm", "\xD6\xD0.htm", "\xCE\xC4.htm"}) {
+            std::ofstream file(std::filesystem::path(Site->path().toStdU16String()) / name);
+            file << "x";
+        }
+        MakeFile("plain.htm");
+        PickerAnswerer pickers{{Site->path()}, {Site->path()}};
+        OptionsAnswerer options{OptionsAnswer::Confirmed().WithContent(content),
+                                OptionsAnswer::Confirmed()};
+
+        QTest::mouseClick(Window->cmdAddDir, Qt::LeftButton);
+        const QString unreadable(QChar::ReplacementCharacter);
+        const QStringList expected = Sorted(
+            {Native(unreadable.repeated(4) + ".htm"), Native(unreadable.repeated(2) + ".htm"),
+             Native(unreadable.repeated(2) + ".htm"), Native("plain.htm")});
+        QCOMPARE(Sorted(Entries(Window->lstFiles)), expected);
+
+        // The same files again are the same entries.
+        QTest::mouseClick(Window->cmdAddDir, Qt::LeftButton);
+        QCOMPARE(Sorted(Entries(Window->lstFiles)), expected);
+#endif
     }
 
     void busyPanelShowsWhileSearching_data() {

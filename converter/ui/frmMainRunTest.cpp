@@ -1,3 +1,5 @@
+#include "FilePickerTesting.h"
+#include "FindOptionsTesting.h"
 #include "GeneralDate.h"
 #include "LogLocation.h"
 #include "MessageBoxTesting.h"
@@ -18,10 +20,17 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 using namespace veltran;
 using veltran::testing::BoxAnswerer;
+using veltran::testing::OptionsAnswer;
+using veltran::testing::OptionsAnswerer;
+using veltran::testing::PickerAnswerer;
 
 namespace {
 
@@ -31,6 +40,12 @@ const QByteArray Utf8TextWithMark("\xEF\xBB\xBF\xE4\xB8\xAD\xE6\x96\x87");
 QByteArray ReadBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// For names that no QString reaches.
+QByteArray ReadBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
 }
 
 // Runs a check inside every event yield of a run, as a user acting meanwhile would.
@@ -77,6 +92,10 @@ class BatchWindowTest : public QObject {
     void cleanup() {
         Window.reset();
         SetEditorStarter({});
+        // QTemporaryDir leaves behind names that are not UTF-8.
+        std::error_code ignored;
+        std::filesystem::remove_all(std::filesystem::path(Folder->path().toStdU16String()),
+                                    ignored);
     }
 
     void sameEncodingsWithoutRulesOnlyShowTheHint() {
@@ -322,6 +341,35 @@ class BatchWindowTest : public QObject {
         QVERIFY(EditorCalls.isEmpty());
     }
 
+    void filesNamedNotInUtf8AreFoundAndConverted() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps every name in UTF-16");
+#else
+        // 中文, 中 and 文 in GBK: the last two show as the same text.
+        const std::filesystem::path site(Folder->filePath("site").toStdU16String());
+        std::filesystem::create_directory(site);
+        const std::vector<std::filesystem::path> files{
+            site / "\xD6\xD0\xCE\xC4.htm", site / "\xD6\xD0.htm", site / "\xCE\xC4.htm"};
+        for (const std::filesystem::path& path : files)
+            std::ofstream(path, std::ios::binary) << GbText.toStdString();
+        PickerAnswerer pickers{{Folder->filePath("site")}};
+        OptionsAnswerer options{OptionsAnswer::Confirmed()};
+        QTest::mouseClick(Window->cmdAddDir, Qt::LeftButton);
+        QCOMPARE(Window->lstFiles->count(), 3);
+
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QCOMPARE(user.Seen.size(), size_t(1));
+        QCOMPARE(user.Seen[0].Text, QString("文件处理完成。"));
+        for (const std::filesystem::path& path : files) {
+            QCOMPARE(ReadBytes(path), Utf8TextWithMark);
+            QCOMPARE(ReadBytes(std::filesystem::path(path.native() + ".bak")), GbText);
+        }
+        QVERIFY(!LogLines().join('\n').contains("处理失败"));
+#endif
+    }
+
     void closingTheWindowDuringARunEndsTheProgramWithoutLog() {
         const QStringList files = AddFiles(5);
         DuringRun user([&] {
@@ -384,7 +432,9 @@ class BatchWindowTest : public QObject {
         return files;
     }
 
-    void Start() { QTest::mouseClick(Window->cmdStartConvert, Qt::LeftButton); }
+    void Start() {
+        QTest::mouseClick(Window->cmdStartConvert, Qt::LeftButton);
+    }
 
     QStringList LogLines() const {
         const QString text = QString::fromUtf8(ReadBytes(Window->LogFilePath));
