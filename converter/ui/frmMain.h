@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <filesystem>
 #include <vector>
 
 class QCheckBox;
@@ -135,9 +136,10 @@ class frmMain : public QWidget {
     void cmdRemoveAll_Click();
     void lstFiles_DblClick();
     void lstFiles_KeyPress(int key);
-    void lstFiles_Drop(const QStringList& paths);
-    void AddFolders(const QStringList& folders);
+    void lstFiles_Drop(const std::vector<std::filesystem::path>& paths);
+    void AddFolders(const std::vector<std::filesystem::path>& folders);
     void AppendEntries(const QStringList& paths);
+    void AppendEntries(const std::vector<std::filesystem::path>& paths);
     void RemoveEntries(bool keepSelected);
     void EnableListButtons();
 

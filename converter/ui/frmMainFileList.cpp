@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -75,9 +74,15 @@ bool FileContainsAny(const std::filesystem::path& path, const std::vector<std::u
     return false;
 }
 
-QString AsFolder(const QString& path) {
-    const QString native = QDir::toNativeSeparators(path);
-    return native.endsWith(QDir::separator()) ? native : native + QDir::separator();
+// toLocalFile() decodes a name that is not UTF-8 lossily; the encoded form, as a file
+// manager sends it, still holds the name's own bytes.
+std::filesystem::path LocalPath(const QUrl& url) {
+#if !defined(Q_OS_WIN)
+    if (url.host().isEmpty())
+        return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1())
+            .toStdString();
+#endif
+    return FileSystemPath(QDir::toNativeSeparators(url.toLocalFile()));
 }
 
 // Collects what is new to the list and hands it over in batches.
@@ -135,7 +140,7 @@ class ListEvents : public QObject {
   public:
     std::function<void(int key)> KeyPress;
     std::function<bool()> AcceptsDrops;
-    std::function<void(const QStringList& paths)> Drop;
+    std::function<void(const std::vector<std::filesystem::path>& paths)> Drop;
 
     using QObject::QObject;
 
@@ -148,7 +153,7 @@ class ListEvents : public QObject {
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDropEvent*>(event);
-            if (AcceptsDrops() && !LocalPaths(drag->mimeData()).isEmpty())
+            if (AcceptsDrops() && !LocalPaths(drag->mimeData()).empty())
                 drag->acceptProposedAction();
             else
                 drag->ignore();
@@ -156,14 +161,14 @@ class ListEvents : public QObject {
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            const QStringList paths = LocalPaths(drop->mimeData());
-            if (!AcceptsDrops() || paths.isEmpty()) {
+            std::vector<std::filesystem::path> paths = LocalPaths(drop->mimeData());
+            if (!AcceptsDrops() || paths.empty()) {
                 drop->ignore();
                 return true;
             }
             drop->acceptProposedAction();
             // The add may show a modal window; the drag source must not wait for it.
-            QTimer::singleShot(0, this, [this, paths] {
+            QTimer::singleShot(0, this, [this, paths = std::move(paths)] {
                 if (AcceptsDrops())
                     Drop(paths);
             });
@@ -175,11 +180,11 @@ class ListEvents : public QObject {
     }
 
   private:
-    static QStringList LocalPaths(const QMimeData* data) {
-        QStringList paths;
+    static std::vector<std::filesystem::path> LocalPaths(const QMimeData* data) {
+        std::vector<std::filesystem::path> paths;
         for (const QUrl& url : data->urls())
             if (url.isLocalFile())
-                paths << QDir::toNativeSeparators(url.toLocalFile());
+                paths.push_back(LocalPath(url));
         return paths;
     }
 };
@@ -195,7 +200,9 @@ void frmMain::ConnectFileListHandlers() {
     events->KeyPress = [this](int key) { lstFiles_KeyPress(key); };
     // Only while adding is possible: not during a run nor during another add.
     events->AcceptsDrops = [this] { return cmdAddFile->isEnabled() && lstFiles->isEnabled(); };
-    events->Drop = [this](const QStringList& paths) { lstFiles_Drop(paths); };
+    events->Drop = [this](const std::vector<std::filesystem::path>& paths) {
+        lstFiles_Drop(paths);
+    };
     lstFiles->installEventFilter(events);
     lstFiles->viewport()->installEventFilter(events);
 
@@ -220,27 +227,27 @@ void frmMain::cmdAddDir_Click() {
     const QString folder = BrowseForFolder(QStringLiteral("选择目录..."), LastFolder, this);
     if (folder.isEmpty())
         return;
-    AddFolders({folder});
+    AddFolders({FileSystemPath(folder)});
 }
 
-void frmMain::lstFiles_Drop(const QStringList& paths) {
-    QStringList files;
-    QStringList folders;
-    for (const QString& path : paths) {
-        const QFileInfo dropped(path);
-        if (dropped.isDir())
-            folders << AsFolder(path);
-        else if (dropped.isFile())
-            files << path;
+void frmMain::lstFiles_Drop(const std::vector<std::filesystem::path>& paths) {
+    std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> folders;
+    for (const std::filesystem::path& path : paths) {
+        std::error_code unreadable;
+        if (std::filesystem::is_directory(path, unreadable))
+            folders.push_back(path / ""); // a folder is named with its final separator
+        else if (std::filesystem::is_regular_file(path, unreadable))
+            files.push_back(path);
     }
-    if (!files.isEmpty())
+    if (!files.empty())
         AppendEntries(files);
-    if (!folders.isEmpty())
+    if (!folders.empty())
         AddFolders(folders);
 }
 
-void frmMain::AddFolders(const QStringList& folders) {
-    LastFolder = folders.front();
+void frmMain::AddFolders(const std::vector<std::filesystem::path>& folders) {
+    LastFolder = PathText(folders.front());
     if (FileTypes.isEmpty())
         FileTypes = DefaultFileTypes;
 
@@ -277,9 +284,9 @@ void frmMain::AddFolders(const QStringList& folders) {
         return; // the window is closing
 
     std::vector<std::filesystem::path> found;
-    for (const QString& folder : folders) {
+    for (const std::filesystem::path& folder : folders) {
         std::vector<std::filesystem::path> inFolder =
-            FindFiles(FileSystemPath(folder), FileTypes.toStdU16String(), true);
+            FindFiles(folder, FileTypes.toStdU16String(), true);
         found.insert(found.end(), std::make_move_iterator(inFolder.begin()),
                      std::make_move_iterator(inFolder.end()));
     }
@@ -325,6 +332,14 @@ void frmMain::AddFolders(const QStringList& folders) {
 void frmMain::AppendEntries(const QStringList& paths) {
     ListAppender appender(lstFiles);
     for (const QString& path : paths)
+        appender.Add(path);
+    appender.Flush();
+    EnableListButtons();
+}
+
+void frmMain::AppendEntries(const std::vector<std::filesystem::path>& paths) {
+    ListAppender appender(lstFiles);
+    for (const std::filesystem::path& path : paths)
         appender.Add(path);
     appender.Flush();
     EnableListButtons();

@@ -431,6 +431,30 @@ class FileListWindowTest : public QObject {
         QCOMPARE(Window->LastFolder, Native("in/"));
     }
 
+    void droppedNamesNotInUtf8AreListed() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps every name in UTF-16");
+#else
+        // 中 and 文 in GBK show as the same text; 中文 names a folder.
+        const std::filesystem::path site(Site->path().toStdU16String());
+        std::filesystem::create_directory(site / "\xD6\xD0\xCE\xC4");
+        for (const char* name : {"\xD6\xD0.htm", "\xCE\xC4.htm", "\xD6\xD0\xCE\xC4/a.htm"})
+            std::ofstream(site / name) << "x";
+        OptionsAnswerer options{OptionsAnswer::Confirmed()};
+        const QString unreadable(QChar::ReplacementCharacter);
+
+        QVERIFY(DropNative({"\xD6\xD0.htm", "\xCE\xC4.htm", "\xD6\xD0\xCE\xC4"}));
+        const QString shown = Native(unreadable.repeated(2) + ".htm");
+        QTRY_COMPARE(Entries(Window->lstFiles),
+                     QStringList({shown, shown, Native(unreadable.repeated(4) + "/a.htm")}));
+        QCOMPARE(Window->LastFolder, Native(unreadable.repeated(4) + "/"));
+
+        QVERIFY(DropNative({"\xCE\xC4.htm"}));
+        QTest::qWait(20);
+        QCOMPARE(Window->lstFiles->count(), 3);
+#endif
+    }
+
     void dropsAreRefusedWhileAddingIsNotPossible() {
         MakeFile("a.htm");
         Window->cmdAddFile->setEnabled(false); // as during a run or a folder add
@@ -454,10 +478,23 @@ class FileListWindowTest : public QObject {
 
     // Drags the paths onto the list and drops them there; true when the list took them.
     bool Drop(const QStringList& paths) {
-        QMimeData data;
         QList<QUrl> urls;
         for (const QString& path : paths)
             urls << QUrl::fromLocalFile(path);
+        return DropUrls(urls);
+    }
+
+    // The site's names in their own bytes, as a file manager drags them.
+    bool DropNative(const QList<QByteArray>& names) {
+        QList<QUrl> urls;
+        for (const QByteArray& name : names)
+            urls << QUrl::fromEncoded("file://" +
+                                      (Site->path().toUtf8() + "/" + name).toPercentEncoding("/"));
+        return DropUrls(urls);
+    }
+
+    bool DropUrls(const QList<QUrl>& urls) {
+        QMimeData data;
         data.setUrls(urls);
         QWidget* target = Window->lstFiles->viewport();
         const QPoint at = target->rect().center();
