@@ -3,6 +3,7 @@
 #include "MessageBoxTesting.h"
 #include "Settings.h"
 #include "ShellOpen.h"
+#include "WindowTesting.h"
 #include "frmMain.h"
 
 #include <QDir>
@@ -22,9 +23,12 @@
 
 using namespace veltran;
 using veltran::testing::BoxAnswerer;
+using veltran::testing::EditorCalls;
 using veltran::testing::OptionsAnswer;
 using veltran::testing::OptionsAnswerer;
 using veltran::testing::PickerAnswerer;
+using veltran::testing::PrepareWindowTests;
+using veltran::testing::ScratchFolder;
 
 namespace {
 
@@ -63,20 +67,13 @@ Q_DECLARE_METATYPE(QList<int>)
 class FileListWindowTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        qApp->setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { PrepareWindowTests(); }
 
     void init() {
         Store = std::make_unique<QTemporaryDir>();
         UseSettingsFolder(Store->path());
-        Site = std::make_unique<QTemporaryDir>();
-        Opened.clear();
-        SetEditorStarter([this](const QString& path, QString&) {
-            Opened << path;
-            return true;
-        });
+        Site = std::make_unique<ScratchFolder>();
+        Editor = std::make_unique<EditorCalls>();
         Window = std::make_unique<frmMain>();
         Window->show();
         QVERIFY(QTest::qWaitForWindowActive(Window.get()));
@@ -84,10 +81,8 @@ class FileListWindowTest : public QObject {
 
     void cleanup() {
         Window.reset();
-        SetEditorStarter({});
-        // QTemporaryDir leaves behind names that are not UTF-8.
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(Site->path().toStdU16String()), ignored);
+        Editor.reset();
+        Site.reset();
     }
 
     void addFileAppendsTheChosenFilesInOrder_data() {
@@ -396,7 +391,7 @@ class FileListWindowTest : public QObject {
 
         QTest::keyClick(Window->lstFiles, Qt::Key_Return);
 
-        QCOMPARE(Opened, current ? QStringList{Native("b.htm")} : QStringList());
+        QCOMPARE(Editor->Paths, current ? QStringList{Native("b.htm")} : QStringList());
     }
 
     void doubleClickOpensTheEntry() {
@@ -410,7 +405,7 @@ class FileListWindowTest : public QObject {
         QTest::mouseClick(Window->lstFiles->viewport(), Qt::LeftButton, {}, onB);
         QTest::mouseDClick(Window->lstFiles->viewport(), Qt::LeftButton, {}, onB);
 
-        QCOMPARE(Opened, QStringList{Native("b.htm")});
+        QCOMPARE(Editor->Paths, QStringList{Native("b.htm")});
     }
 
     void droppedFilesAreAppended() {
@@ -508,9 +503,9 @@ class FileListWindowTest : public QObject {
     }
 
     std::unique_ptr<QTemporaryDir> Store;
-    std::unique_ptr<QTemporaryDir> Site;
+    std::unique_ptr<ScratchFolder> Site;
     std::unique_ptr<frmMain> Window;
-    QStringList Opened;
+    std::unique_ptr<EditorCalls> Editor;
 };
 
 QTEST_MAIN(FileListWindowTest)

@@ -1,3 +1,4 @@
+#include "WindowTesting.h"
 #include "frmMain.h"
 
 #include "CharsetHeader.h"
@@ -27,6 +28,7 @@
 
 using namespace veltran;
 using veltran::testing::BoxAnswerer;
+using veltran::testing::PrepareWindowTests;
 
 namespace {
 
@@ -143,10 +145,7 @@ class MainWindowRulesTest : public QObject {
     QString Path(const char* name) const { return Folder->filePath(QString::fromLatin1(name)); }
 
   private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        qApp->setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { PrepareWindowTests(); }
 
     void init() {
         ResetRules();

@@ -5,6 +5,7 @@
 #include "MessageBoxTesting.h"
 #include "Settings.h"
 #include "ShellOpen.h"
+#include "WindowTesting.h"
 #include "frmMain.h"
 
 #include <QCheckBox>
@@ -28,9 +29,12 @@
 
 using namespace veltran;
 using veltran::testing::BoxAnswerer;
+using veltran::testing::EditorCalls;
 using veltran::testing::OptionsAnswer;
 using veltran::testing::OptionsAnswerer;
 using veltran::testing::PickerAnswerer;
+using veltran::testing::PrepareWindowTests;
+using veltran::testing::ScratchFolder;
 
 namespace {
 
@@ -71,19 +75,12 @@ int HighlightedRow(const QListWidget* list) {
 class BatchWindowTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        qApp->setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { PrepareWindowTests(); }
 
     void init() {
-        Folder = std::make_unique<QTemporaryDir>();
+        Folder = std::make_unique<ScratchFolder>();
         UseSettingsFolder(Folder->path());
-        EditorCalls.clear();
-        SetEditorStarter([this](const QString& path, QString&) {
-            EditorCalls << path;
-            return true;
-        });
+        Editor = std::make_unique<EditorCalls>();
         Window = std::make_unique<frmMain>();
         Window->LogFilePath = Folder->filePath("Veltran.log");
         Window->show();
@@ -91,11 +88,8 @@ class BatchWindowTest : public QObject {
 
     void cleanup() {
         Window.reset();
-        SetEditorStarter({});
-        // QTemporaryDir leaves behind names that are not UTF-8.
-        std::error_code ignored;
-        std::filesystem::remove_all(std::filesystem::path(Folder->path().toStdU16String()),
-                                    ignored);
+        Editor.reset();
+        Folder.reset();
     }
 
     void sameEncodingsWithoutRulesOnlyShowTheHint() {
@@ -277,7 +271,7 @@ class BatchWindowTest : public QObject {
         QCOMPARE(log.mid(2, 5), QStringList({"执行操作：GB --> UTF-8", "",
                                              "*** 处理过程被用户终止于 ***", files[6], ""}));
         CheckTime(log[7], "终止时间：", from, to);
-        QVERIFY(EditorCalls.isEmpty());
+        QVERIFY(Editor->Paths.isEmpty());
     }
 
     void threeFailuresOfTenAreCountedLoggedAndOpened() {
@@ -288,7 +282,7 @@ class BatchWindowTest : public QObject {
         Window->optGb->setChecked(true);
         qsizetype boxesBeforeEditor = -1;
         SetEditorStarter([&](const QString& path, QString&) {
-            EditorCalls << path;
+            Editor->Paths << path;
             boxesBeforeEditor = qsizetype(Answerer ? Answerer->Seen.size() : 0);
             return true;
         });
@@ -304,7 +298,7 @@ class BatchWindowTest : public QObject {
         QCOMPARE(user.Seen[0].Text, "处理完成，有 3 个文件处理失败。更多信息请查看文件：" +
                                         QDir::toNativeSeparators(Window->LogFilePath));
         QCOMPARE(user.Seen[0].Icon, QMessageBox::Warning);
-        QCOMPARE(EditorCalls, QStringList{Window->LogFilePath});
+        QCOMPARE(Editor->Paths, QStringList{Window->LogFilePath});
         QCOMPARE(boxesBeforeEditor, 1); // opened once the message was dismissed
 
         const QStringList log = LogLines();
@@ -338,7 +332,7 @@ class BatchWindowTest : public QObject {
         CheckTime(log[1], "开始时间：", from, to);
         QCOMPARE(log.mid(2, 3), QStringList({"执行操作：GB --> UTF-8", "", ""}));
         CheckTime(log[5], "完成时间：", from, to);
-        QVERIFY(EditorCalls.isEmpty());
+        QVERIFY(Editor->Paths.isEmpty());
     }
 
     void filesNamedNotInUtf8AreFoundAndConverted() {
@@ -411,7 +405,7 @@ class BatchWindowTest : public QObject {
         QCOMPARE(Window->LogFilePath, fallback);
         QVERIFY(user.Seen[0].Text.endsWith(QDir::toNativeSeparators(fallback)));
         QVERIFY(ReadBytes(fallback).contains("处理失败："));
-        QCOMPARE(EditorCalls, QStringList{fallback});
+        QCOMPARE(Editor->Paths, QStringList{fallback});
         QFile::remove(fallback);
     }
 
@@ -454,9 +448,9 @@ class BatchWindowTest : public QObject {
         QFAIL(qPrintable("not the run's time: " + line));
     }
 
-    std::unique_ptr<QTemporaryDir> Folder;
+    std::unique_ptr<ScratchFolder> Folder;
     std::unique_ptr<frmMain> Window;
-    QStringList EditorCalls;
+    std::unique_ptr<EditorCalls> Editor;
     BoxAnswerer* Answerer = nullptr;
 };
 

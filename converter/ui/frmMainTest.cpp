@@ -5,6 +5,7 @@
 #include "MessageBoxTesting.h"
 #include "Settings.h"
 #include "ShellOpen.h"
+#include "WindowTesting.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,6 +21,7 @@
 
 using namespace veltran;
 using veltran::testing::BoxAnswerer;
+using veltran::testing::PrepareWindowTests;
 
 namespace {
 
@@ -38,10 +40,7 @@ const QStringList RecordedControls{
 class MainWindowTest : public QObject {
     Q_OBJECT
   private slots:
-    void initTestCase() {
-        QStandardPaths::setTestModeEnabled(true);
-        qApp->setQuitOnLastWindowClosed(false);
-    }
+    void initTestCase() { PrepareWindowTests(); }
     void init() {
         Store = std::make_unique<QTemporaryDir>();
         UseSettingsFolder(Store->path());
