@@ -312,14 +312,16 @@ void frmMain::OpenInNotepad(const QString& path) {
     veltran::OpenInNotepad(path, this);
 }
 
-void frmMain::WriteRunLog(const QString& logText) {
+bool frmMain::WriteRunLog(const QString& logText) {
     const std::u16string text = logText.toStdU16String();
     if (veltran::WriteRunLog(std::filesystem::path(LogFilePath.toStdU16String()), text))
-        return;
-    const QString fallback = UserDataLogFilePath();
-    if (fallback != LogFilePath &&
-        veltran::WriteRunLog(std::filesystem::path(fallback.toStdU16String()), text))
-        LogFilePath = fallback;
+        return true;
+    const QString fallback = LogFallbackPath.isEmpty() ? UserDataLogFilePath() : LogFallbackPath;
+    if (fallback == LogFilePath ||
+        !veltran::WriteRunLog(std::filesystem::path(fallback.toStdU16String()), text))
+        return false;
+    LogFilePath = fallback;
+    return true;
 }
 
 void frmMain::cmdAbout_Click() {

@@ -70,6 +70,8 @@ class frmMain : public QWidget {
 
     std::vector<ControlLayout> LayoutTable;
     QString LogFilePath;        // where the run log goes; tests may point it elsewhere
+    QString LogFallbackPath;    // where it goes when LogFilePath cannot be written; empty: the
+                                // user's data folder
     bool StopRequested = false; // set by Escape and cmdStopConvert, polled by long operations
 
     // The folder add's remembered choices; never saved.
@@ -96,8 +98,11 @@ class frmMain : public QWidget {
     bool IsClosing() const { return Closing; }
     /** Opens an existing file in the system text editor (see ShellOpen.h). */
     void OpenInNotepad(const QString& path);
-    /** Writes the run log to LogFilePath, moving it to the user's data folder if it cannot. */
-    void WriteRunLog(const QString& logText);
+    /**
+     * Writes the run log to LogFilePath, moving LogFilePath to the fallback if it cannot.
+     * False when the log could be written nowhere.
+     */
+    bool WriteRunLog(const QString& logText);
 
     void RecordControlLayout(QWidget* control);
     void ApplyControlLayout(QWidget* control);

@@ -107,7 +107,13 @@ void frmMain::cmdStartConvert_Click() {
         return; // the window is closing: no log, no message
     LeaveRunningState();
 
-    WriteRunLog(QString::fromStdU16String(result.LogText));
+    const bool logWritten = WriteRunLog(QString::fromStdU16String(result.LogText));
+    if (!logWritten) {
+        // The outcome still follows; it must not send the user to a log that is not there.
+        ShowPlainMessage(QStringLiteral("无法写入运行日志文件：") +
+                             QDir::toNativeSeparators(LogFilePath),
+                         QStringLiteral("错误"), MbOk | MbIconError, this);
+    }
     if (result.End == RunEnd::Stopped) {
         ShowPlainMessage(QStringLiteral("处理被终止。"), QStringLiteral("中断"),
                          MbOk | MbIconWarning, this);
@@ -119,7 +125,8 @@ void frmMain::cmdStartConvert_Click() {
                              .arg(result.FailureCount)
                              .arg(QDir::toNativeSeparators(LogFilePath)),
                          QStringLiteral("完成"), MbOk | MbIconWarning, this);
-        OpenInNotepad(LogFilePath);
+        if (logWritten)
+            OpenInNotepad(LogFilePath);
     }
 }
 

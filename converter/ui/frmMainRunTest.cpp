@@ -409,6 +409,27 @@ class BatchWindowTest : public QObject {
         QFile::remove(fallback);
     }
 
+    void logWrittenNowhereIsReportedAndNotOpened() {
+        QStringList files = AddFiles(2);
+        QFile::remove(files[1]);
+        QFile plain(Folder->filePath("not-a-folder"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        Window->LogFilePath = Folder->filePath("not-a-folder/Veltran.log");
+        Window->LogFallbackPath = Folder->filePath("not-a-folder/fallback/Veltran.log");
+        BoxAnswerer user{IdOk, IdOk};
+        Start();
+
+        QCOMPARE(user.Seen.size(), size_t(2));
+        QCOMPARE(user.Seen[0].Title, QString("错误"));
+        QCOMPARE(user.Seen[0].Icon, QMessageBox::Critical);
+        QVERIFY(user.Seen[0].Text.startsWith("无法写入运行日志文件："));
+        QCOMPARE(user.Seen[1].Title, QString("完成"));
+        QVERIFY(user.Seen[1].Text.startsWith("处理完成，有 1 个文件处理失败。"));
+        QVERIFY(Editor->Paths.isEmpty());
+        QCOMPARE(ReadBytes(files[0]), Utf8TextWithMark);
+    }
+
   private:
     QStringList AddFiles(int count) {
         QStringList files;
