@@ -54,18 +54,21 @@ std::vector<fs::path> FindFiles(const fs::path& startFolder, std::u16string_view
         fs::directory_iterator entry(folder, error);
         // A listing that fails half way keeps what it delivered so far.
         for (; !error && entry != fs::directory_iterator(); entry.increment(error)) {
+            // The listing mostly knows each entry's kind already; asking the entry, not
+            // the path, saves a file-system call per entry.
             std::error_code attributeError;
-            const fs::file_status status = entry->symlink_status(attributeError);
+            const bool isLink = entry->is_symlink(attributeError);
+            const bool isFolder = !attributeError && !isLink && entry->is_directory(attributeError);
             if (attributeError) {
                 // Unknown kind: tried as a folder, so it is never returned as a file.
                 folders.push_back(WithTrailingSeparator(entry->path()));
                 continue;
             }
-            if (recurse && fs::is_directory(status)) {
+            if (recurse && isFolder) {
                 folders.push_back(WithTrailingSeparator(entry->path()));
                 continue;
             }
-            if (recurse && fs::is_symlink(status) && entry->is_directory(attributeError))
+            if (recurse && isLink && entry->is_directory(attributeError))
                 continue; // not followed: a link may lead back up the tree
             if (MatchesAny(patterns, entry->path().filename()))
                 found.push_back(entry->path());
