@@ -12,7 +12,7 @@ build_packages=(
     libicu-dev libopencc-dev libopencc-data
     libgtest-dev libgmock-dev
 )
-run_packages=(fonts-noto-cjk xvfb xauth imagemagick)
+run_packages=(fonts-noto-cjk xvfb xauth imagemagick xdg-utils)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == run ]]; then
