@@ -48,6 +48,12 @@ template <typename T> T* Named(T* widget, const char* name) {
     return widget;
 }
 
+veltran::EncodingId ChosenEncoding(const QRadioButton* utf8, const QRadioButton* gb) {
+    if (utf8->isChecked())
+        return veltran::EncUtf8;
+    return gb->isChecked() ? veltran::EncGb : veltran::EncBig5;
+}
+
 } // namespace
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
@@ -322,6 +328,14 @@ bool frmMain::WriteRunLog(const QString& logText) {
         return false;
     LogFilePath = fallback;
     return true;
+}
+
+veltran::EncodingId frmMain::SourceEncoding() const {
+    return ChosenEncoding(optFrmUTF8, optFrmGb);
+}
+
+veltran::EncodingId frmMain::TargetEncoding() const {
+    return ChosenEncoding(optUtf8, optGb);
 }
 
 void frmMain::cmdAbout_Click() {

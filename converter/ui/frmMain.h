@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Encoding.h"
+
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRect>
@@ -96,6 +98,9 @@ class frmMain : public QWidget {
     bool YieldEvents(bool afterProgress);
     /** True once the window has been closed; the program is ending. */
     bool IsClosing() const { return Closing; }
+    /** The encodings the option buttons choose: the run's source and target. */
+    veltran::EncodingId SourceEncoding() const;
+    veltran::EncodingId TargetEncoding() const;
     /** Opens an existing file in the system text editor (see ShellOpen.h). */
     void OpenInNotepad(const QString& path);
     /**

@@ -35,8 +35,7 @@ void frmMain::TargetOption_Click() {
 
 void frmMain::cmdReplace_Click() {
     // The header is built once, for the target chosen at the first click.
-    const EncodingId target = optUtf8->isChecked() ? EncUtf8 : optGb->isChecked() ? EncGb : EncBig5;
-    PrepareCharsetHeader(ProgramRuleTable(), target,
+    PrepareCharsetHeader(ProgramRuleTable(), TargetEncoding(),
                          GeneralDateText(QDateTime::currentDateTime()).toStdU16String());
     if (chkText->isChecked()) {
         // During a run this waits inside the run's event yield: the run resumes, with

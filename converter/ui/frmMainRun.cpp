@@ -67,18 +67,12 @@ class WindowBatchHost : public BatchHost {
     int Highlighted = 0;
 };
 
-EncodingId ChosenEncoding(const QRadioButton* utf8, const QRadioButton* gb) {
-    if (utf8->isChecked())
-        return EncUtf8;
-    return gb->isChecked() ? EncGb : EncBig5;
-}
-
 } // namespace
 
 void frmMain::cmdStartConvert_Click() {
     RunSettings settings;
-    settings.Source = ChosenEncoding(optFrmUTF8, optFrmGb);
-    settings.Target = ChosenEncoding(optUtf8, optGb);
+    settings.Source = SourceEncoding();
+    settings.Target = TargetEncoding();
     if (RunChangesNothing(settings.Source, settings.Target, chkText->isChecked())) {
         ShowPlainMessage(QStringLiteral("编码格式和文件内容均不做改变，不需要处理。"),
                          QStringLiteral("提示"), MbOk | MbIconError, this);
