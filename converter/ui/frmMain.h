@@ -138,6 +138,7 @@ class frmMain : public QWidget {
     void LeaveRunningState();
 
     // The file list's handlers (frmMainFileList.cpp).
+    class FolderAddAnswers;
     void ConnectFileListHandlers();
     void cmdAddFile_Click();
     void cmdAddDir_Click();

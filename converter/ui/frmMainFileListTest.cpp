@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -40,6 +41,15 @@ QStringList Entries(const QListWidget* list) {
     for (int i = 0; i < list->count(); ++i)
         texts << list->item(i)->text();
     return texts;
+}
+
+// True when the picture holds more than its background: some text is drawn on it.
+bool ShowsText(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != picture.pixel(0, 0))
+                return true;
+    return false;
 }
 
 QStringList Sorted(QStringList list) {
@@ -334,6 +344,36 @@ class FileListWindowTest : public QObject {
         QVERIFY2(listed > 0 && listed < fileCount, qPrintable(QString::number(listed)));
         QCOMPARE(ListButtonStates(*Window), AllEnabled);
         QVERIFY(Window->cmdAddDir->isEnabled() && Window->cmdConvertInfo->isHidden());
+    }
+
+    void listKeepsShowingItsEntriesDuringAFilteredAdd() {
+        PickerAnswerer pickers{{"/srv/site/listed.htm"}, {Site->path()}};
+        QTest::mouseClick(Window->cmdAddFile, Qt::LeftButton);
+        const QRect firstRow = Window->lstFiles->visualItemRect(Window->lstFiles->item(0));
+        // Matching files slow enough that the window repaints while the search finds them.
+        for (int i = 0; i < 40; ++i) {
+            const QString name = QString("page%1.txt").arg(i, 2, 10, QChar('0'));
+            MakeFile(name, "needle");
+            std::filesystem::resize_file(Site->filePath(name).toStdString(), 2 << 20);
+        }
+        OptionsAnswerer options{OptionsAnswer::Confirmed().WithContent("needle")};
+        int looks = 0;
+        int blankLooks = 0;
+        QTimer looker;
+        connect(&looker, &QTimer::timeout, this, [&] {
+            if (!Window->cmdConvertInfo->isVisible())
+                return;
+            ++looks;
+            if (!ShowsText(Window->lstFiles->viewport()->grab(firstRow).toImage()))
+                ++blankLooks;
+        });
+        looker.start(2);
+
+        QTest::mouseClick(Window->cmdAddDir, Qt::LeftButton);
+
+        QVERIFY(looks > 0);
+        QCOMPARE(blankLooks, 0);
+        QCOMPARE(Window->lstFiles->count(), 41);
     }
 
     void removeButtons_data() {
