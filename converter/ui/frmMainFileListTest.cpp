@@ -25,6 +25,7 @@
 using namespace veltran;
 using veltran::testing::BoxAnswerer;
 using veltran::testing::EditorCalls;
+using veltran::testing::MainWindowProbe;
 using veltran::testing::OptionsAnswer;
 using veltran::testing::OptionsAnswerer;
 using veltran::testing::PickerAnswerer;
@@ -149,7 +150,7 @@ class FileListWindowTest : public QObject {
         QCOMPARE(Sorted(listed),
                  QStringList({Native("a.htm"), Native("b.txt"), Native("sub/d.asp")}));
         QCOMPARE(listed.back(), Native("sub/d.asp"));
-        QCOMPARE(Window->LastFolder, Native(""));
+        QCOMPARE(MainWindowProbe(*Window).LastFolder(), Native(""));
         QCOMPARE(ListButtonStates(*Window), AllEnabled);
         QVERIFY(Window->cmdAddDir->isEnabled() && Window->cmdAddFile->isEnabled());
         QVERIFY(Window->cmdConvertInfo->isHidden());
@@ -193,8 +194,8 @@ class FileListWindowTest : public QObject {
         for (const QString& name : expected)
             expectedPaths << Native(name);
         QCOMPARE(Sorted(Entries(Window->lstFiles)), expectedPaths);
-        QCOMPARE(Window->ContainsText, content);
-        QCOMPARE(Window->MatchCase, matchCase);
+        QCOMPARE(MainWindowProbe(*Window).ContainsText(), content);
+        QCOMPARE(MainWindowProbe(*Window).MatchCase(), matchCase);
         QCOMPARE(Window->lblInfo->text(), Searching + "(ESC 中断)");
     }
 
@@ -307,7 +308,8 @@ class FileListWindowTest : public QObject {
         OptionsAnswerer options{};
         QTest::mouseClick(Window->cmdAddDir, Qt::LeftButton);
         QVERIFY(options.Seen.empty());
-        QVERIFY(Window->LastFolder.isEmpty() && Window->FileTypes.isEmpty());
+        QVERIFY(MainWindowProbe(*Window).LastFolder().isEmpty() &&
+                MainWindowProbe(*Window).FileTypes().isEmpty());
         QCOMPARE(ListButtonStates(*Window), AllDisabled);
     }
 
@@ -463,7 +465,7 @@ class FileListWindowTest : public QObject {
         QVERIFY(Drop({Site->filePath("in")}));
         QTRY_COMPARE(Entries(Window->lstFiles), QStringList{Native("in/a.htm")});
         QCOMPARE(options.Seen.size(), size_t(1));
-        QCOMPARE(Window->LastFolder, Native("in/"));
+        QCOMPARE(MainWindowProbe(*Window).LastFolder(), Native("in/"));
     }
 
     void droppedNamesNotInUtf8AreListed() {
@@ -482,7 +484,7 @@ class FileListWindowTest : public QObject {
         const QString shown = Native(unreadable.repeated(2) + ".htm");
         QTRY_COMPARE(Entries(Window->lstFiles),
                      QStringList({shown, shown, Native(unreadable.repeated(4) + "/a.htm")}));
-        QCOMPARE(Window->LastFolder, Native(unreadable.repeated(4) + "/"));
+        QCOMPARE(MainWindowProbe(*Window).LastFolder(), Native(unreadable.repeated(4) + "/"));
 
         QVERIFY(DropNative({"\xCE\xC4.htm"}));
         QTest::qWait(20);
