@@ -64,7 +64,7 @@ class MainWindowProbe {
 
     void ClearSelection() { Window.ClearSelection(); }
     void CenterInfoLabel() { Window.CenterInfoLabel(); }
-    bool YieldEvents(bool afterProgress) { return Window.YieldEvents(afterProgress); }
+    bool YieldEvents(bool atOnce) { return Window.YieldEvents(atOnce); }
     bool IsClosing() const { return Window.IsClosing(); }
 
   private:

@@ -309,8 +309,8 @@ void frmMain::SetInfoCaption(const QString& caption) {
     lblInfo->adjustSize();
 }
 
-bool frmMain::YieldEvents(bool afterProgress) {
-    if (afterProgress || !LastYield.isValid() || LastYield.elapsed() >= 50) {
+bool frmMain::YieldEvents(bool atOnce) {
+    if (atOnce || !LastYield.isValid() || LastYield.elapsed() >= 50) {
         QCoreApplication::processEvents();
         LastYield.restart();
     }

@@ -106,11 +106,12 @@ class frmMain : public QWidget {
     /** Sets the busy label's caption and sizes the label to it. */
     void SetInfoCaption(const QString& caption);
     /**
-     * Lets waiting events run: always right after a progress update (afterProgress),
-     * otherwise only when 50 ms have passed since the last time. False once the window
-     * is being closed: the operation must then stop at once, touching nothing more.
+     * Lets waiting events run: always when atOnce (right after a progress update, or so
+     * the busy state shows), otherwise only when 50 ms have passed since the last time.
+     * False once the window is being closed: the operation must then stop at once,
+     * touching nothing more.
      */
-    bool YieldEvents(bool afterProgress);
+    bool YieldEvents(bool atOnce);
     /** True once the window has been closed; the program is ending. */
     bool IsClosing() const { return Closing; }
     /** The encodings the option buttons choose: the run's source and target. */
