@@ -359,13 +359,14 @@ class FileListWindowTest : public QObject {
             std::filesystem::resize_file(Site->filePath(name).toStdString(), 2 << 20);
         }
         OptionsAnswerer options{OptionsAnswer::Confirmed().WithContent("needle")};
-        int looks = 0;
+        int looksAfterFinds = 0; // once the search has handed found files to the list
         int blankLooks = 0;
         QTimer looker;
         connect(&looker, &QTimer::timeout, this, [&] {
             if (!Window->cmdConvertInfo->isVisible())
                 return;
-            ++looks;
+            if (Window->lstFiles->count() > 1)
+                ++looksAfterFinds;
             if (!ShowsText(Window->lstFiles->viewport()->grab(firstRow).toImage()))
                 ++blankLooks;
         });
@@ -373,7 +374,7 @@ class FileListWindowTest : public QObject {
 
         QTest::mouseClick(Window->cmdAddDir, Qt::LeftButton);
 
-        QVERIFY(looks > 0);
+        QVERIFY(looksAfterFinds > 0);
         QCOMPARE(blankLooks, 0);
         QCOMPARE(Window->lstFiles->count(), 41);
     }
