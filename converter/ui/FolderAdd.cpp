@@ -4,6 +4,7 @@
 #include "FileSearch.h"
 
 #include <iterator>
+#include <utility>
 
 namespace veltran {
 
