@@ -11,6 +11,7 @@ build_packages=(
     qt6-base-dev libgl-dev
     libicu-dev libopencc-dev libopencc-data
     libgtest-dev libgmock-dev
+    clang-format
 )
 run_packages=(fonts-noto-cjk xvfb xauth imagemagick xdg-utils)
 

@@ -9,8 +9,7 @@ namespace {
 // Qt's long time formats carry a time-zone name ("t") that the system's general
 // date format has not, and some use the day-period letter "B" that Qt cannot
 // format; the latter stands for the AM/PM marker.
-QString LongTimeFormat(const QLocale& locale)
-{
+QString LongTimeFormat(const QLocale& locale) {
     QString format = locale.timeFormat(QLocale::LongFormat);
     static const QRegularExpression zone(QStringLiteral("\\s*\\[?\\bt\\b\\]?\\s*"));
     format.replace(zone, QStringLiteral(" "));
@@ -20,8 +19,7 @@ QString LongTimeFormat(const QLocale& locale)
 
 } // namespace
 
-QString GeneralDateText(const QDateTime& moment, const QLocale& locale)
-{
+QString GeneralDateText(const QDateTime& moment, const QLocale& locale) {
     return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            locale.toString(moment.time(), LongTimeFormat(locale));
 }

@@ -6,16 +6,16 @@ using veltran::GeneralDateText;
 
 class GeneralDateTest : public QObject {
     Q_OBJECT
-private slots:
-    void writesShortDateSpaceLongTimeWithoutZone_data()
-    {
+  private slots:
+    void writesShortDateSpaceLongTimeWithoutZone_data() {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("zh_CN") << "zh_CN" << "2006/6/15 09:05:07";
-        QTest::newRow("en_US") << "en_US" << "6/15/06 9:05:07 AM";
+        QTest::newRow("zh_CN") << "zh_CN"
+                               << "2006/6/15 09:05:07";
+        QTest::newRow("en_US") << "en_US"
+                               << "6/15/06 9:05:07 AM";
     }
-    void writesShortDateSpaceLongTimeWithoutZone()
-    {
+    void writesShortDateSpaceLongTimeWithoutZone() {
         QFETCH(QString, locale);
         QFETCH(QString, expected);
         const QDateTime moment(QDate(2006, 6, 15), QTime(9, 5, 7));

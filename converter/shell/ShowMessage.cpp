@@ -7,16 +7,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <utility>
-
 namespace veltran {
 
 namespace {
-
-MessageBoxResponder& Responder() {
-    static MessageBoxResponder responder;
-    return responder;
-}
 
 bool IsBlank(const QString& text) {
     return text.trimmed().isEmpty();
@@ -97,22 +90,19 @@ class PlatformMessageBox : public QMessageBox {
 
 int ShowBox(const QString& message, const QString& captions, const QString& title,
             std::uint32_t style, QWidget* owner) {
-    MessageBoxRequest request{message, MessageBoxTitle(title), style, owner,
-                              MessageBoxButtons(style, captions)};
-    if (Responder())
-        return Responder()(request);
-
-    PlatformMessageBox box(IconFor(style), request.Title, message, QMessageBox::NoButton, owner);
+    const QList<MessageBoxButton> buttons = MessageBoxButtons(style, captions);
+    PlatformMessageBox box(IconFor(style), MessageBoxTitle(title), message, QMessageBox::NoButton,
+                           owner);
     box.setTextFormat(Qt::PlainText);
     QAbstractButton* escapeButton = nullptr;
     QList<QPushButton*> shownButtons;
-    for (const MessageBoxButton& button : request.Buttons) {
+    for (const MessageBoxButton& button : buttons) {
         QPushButton* shown = box.addButton(StandardButtonFor(button.Id));
         shownButtons.append(shown);
         if (!button.Caption.isEmpty())
             shown->setText(button.Caption);
         shown->setProperty(MessageResultProperty, button.Id);
-        if (button.Id == IdCancel || request.Buttons.size() == 1)
+        if (button.Id == IdCancel || buttons.size() == 1)
             escapeButton = shown;
     }
     box.setEscapeButton(escapeButton);
@@ -165,10 +155,6 @@ int ShowMessage(const QString& message, const QString& captions, const QString& 
 int ShowPlainMessage(const QString& message, const QString& title, std::uint32_t style,
                      QWidget* owner) {
     return ShowBox(message, QString(), title, style, owner);
-}
-
-void SetMessageBoxResponder(MessageBoxResponder responder) {
-    Responder() = std::move(responder);
 }
 
 } // namespace veltran

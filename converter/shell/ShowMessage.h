@@ -4,7 +4,6 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 
 class QWidget;
 
@@ -60,18 +59,5 @@ int ShowMessage(const QString& message, const QString& captions, const QString& 
 /** The plain box: the platform's button texts, otherwise as ShowMessage. */
 int ShowPlainMessage(const QString& message, const QString& title, std::uint32_t style,
                      QWidget* owner);
-
-struct MessageBoxRequest {
-    QString Message;
-    QString Title; // after the blank-title rule
-    std::uint32_t Style = MbOk;
-    QWidget* Owner = nullptr;
-    QList<MessageBoxButton> Buttons;
-};
-
-using MessageBoxResponder = std::function<int(const MessageBoxRequest&)>;
-
-/** While a responder is set, no box is shown: the responder answers every one. Empty restores. */
-void SetMessageBoxResponder(MessageBoxResponder responder);
 
 } // namespace veltran

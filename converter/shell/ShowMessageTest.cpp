@@ -163,22 +163,6 @@ class ShowMessageTest : public QObject {
         QCOMPARE(user.Seen.front().Text, QString("<b>not bold</b>"));
         QCOMPARE(user.Seen.front().Icon, QMessageBox::Critical);
     }
-
-    void responderAnswersWithoutShowingABox() {
-        MessageBoxRequest seen;
-        SetMessageBoxResponder([&seen](const MessageBoxRequest& request) {
-            seen = request;
-            return IdNo;
-        });
-        const int result = ShowMessage("m", "是,否", "", MbYesNo | MbIconWarning, nullptr);
-        SetMessageBoxResponder({});
-        QCOMPARE(result, IdNo);
-        QCOMPARE(seen.Message, QString("m"));
-        QCOMPARE(seen.Title, QString("show_message_test"));
-        QCOMPARE(seen.Style, MbYesNo | MbIconWarning);
-        QCOMPARE(seen.Buttons.size(), 2);
-        QCOMPARE(seen.Buttons[1].Caption, QString("否"));
-    }
 };
 
 QTEST_MAIN(ShowMessageTest)

@@ -3,6 +3,7 @@
 // Pieces every test of the main window needs.
 
 #include "ShellOpen.h"
+#include "frmMain.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -11,6 +12,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 namespace veltran::testing {
 
@@ -43,6 +45,30 @@ class EditorCalls {
     EditorCalls& operator=(const EditorCalls&) = delete;
 
     QStringList Paths;
+};
+
+/** The one way tests reach the main window's state and services beyond its controls. */
+class MainWindowProbe {
+  public:
+    explicit MainWindowProbe(frmMain& window) : Window(window) {}
+
+    const std::vector<ControlLayout>& LayoutTable() const { return Window.LayoutTable; }
+    /** Tests point the run log and its fallback into their own folders. */
+    QString& LogFilePath() { return Window.LogFilePath; }
+    QString& LogFallbackPath() { return Window.LogFallbackPath; }
+    bool StopRequested() const { return Window.StopRequested; }
+    QString LastFolder() const { return Window.LastFolder; }
+    QString FileTypes() const { return Window.FileTypes; }
+    QString ContainsText() const { return Window.ContainsText; }
+    bool MatchCase() const { return Window.MatchCase; }
+
+    void ClearSelection() { Window.ClearSelection(); }
+    void CenterInfoLabel() { Window.CenterInfoLabel(); }
+    bool YieldEvents(bool atOnce) { return Window.YieldEvents(atOnce); }
+    bool IsClosing() const { return Window.IsClosing(); }
+
+  private:
+    frmMain& Window;
 };
 
 } // namespace veltran::testing

@@ -182,10 +182,7 @@ void frmMain::SetTabOrder() {
 
 void frmMain::Load() {
     LayoutTable.clear();
-    for (QWidget* control : QList<QWidget*>{
-             lblFiles, lstFiles, cmdConvertInfo, lblInfo, cmdStartConvert, cmdStopConvert,
-             cmdAddFile, cmdAddDir, cmdRemoveFile, cmdRemoveUnsel, cmdRemoveAll, cmdAbout, cmdExit,
-             chkBackup, chkText, freFrmCode, freCode, Label1, cmdReplace})
+    for (QWidget* control : LaidOutControls())
         RecordControlLayout(control);
 
     LogFilePath = ProgramLogFilePath();
@@ -202,6 +199,15 @@ void frmMain::ConnectHandlers() {
     connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
     connect(cmdStopConvert, &QPushButton::clicked, this, &frmMain::cmdStopConvert_Click);
     connect(cmdStartConvert, &QPushButton::clicked, this, &frmMain::cmdStartConvert_Click);
+}
+
+QList<QWidget*> frmMain::LaidOutControls() const {
+    // The option buttons and chkU8BOM keep their places inside their frames; the lines
+    // follow the list.
+    return {lblFiles,       lstFiles,   cmdConvertInfo, lblInfo,       cmdStartConvert,
+            cmdStopConvert, cmdAddFile, cmdAddDir,      cmdRemoveFile, cmdRemoveUnsel,
+            cmdRemoveAll,   cmdAbout,   cmdExit,        chkBackup,     chkText,
+            freFrmCode,     freCode,    Label1,         cmdReplace};
 }
 
 void frmMain::RecordControlLayout(QWidget* control) {
@@ -239,10 +245,7 @@ void frmMain::resizeEvent(QResizeEvent* event) {
         if (outer.width() < MinimumOuterWidth || outer.height() < MinimumOuterHeight)
             resize(QSize(MinimumOuterWidth, MinimumOuterHeight) - (outer - size()));
     }
-    for (QWidget* control : QList<QWidget*>{
-             lstFiles, lblFiles, cmdConvertInfo, lblInfo, cmdStartConvert, cmdStopConvert,
-             cmdAddFile, cmdAddDir, cmdRemoveFile, cmdRemoveUnsel, cmdRemoveAll, cmdAbout, cmdExit,
-             chkBackup, chkText, freFrmCode, freCode, Label1, cmdReplace})
+    for (QWidget* control : LaidOutControls())
         ApplyControlLayout(control);
 
     const int outerWidth = frameGeometry().width();
@@ -306,8 +309,8 @@ void frmMain::SetInfoCaption(const QString& caption) {
     lblInfo->adjustSize();
 }
 
-bool frmMain::YieldEvents(bool afterProgress) {
-    if (afterProgress || !LastYield.isValid() || LastYield.elapsed() >= 50) {
+bool frmMain::YieldEvents(bool atOnce) {
+    if (atOnce || !LastYield.isValid() || LastYield.elapsed() >= 50) {
         QCoreApplication::processEvents();
         LastYield.restart();
     }

@@ -29,11 +29,17 @@ struct ControlLayout {
     float HeightRatio = 0;
 };
 
+namespace veltran::testing {
+class MainWindowProbe;
+}
+
 /**
- * The converter's main window. Controls are public and named as the window's
- * controls (objectName too); handlers of other concerns live in their own source
- * files: frmMainFileList.cpp (the file list) and frmMainRules.cpp (the rule and
- * target options), each connecting its handlers from its Connect... function.
+ * The converter's main window. Only its controls are public, named as the window's
+ * controls (objectName too); tests reach the rest through MainWindowProbe
+ * (WindowTesting.h). Handlers of other concerns live in their own source files:
+ * frmMainFileList.cpp (the file list), frmMainRun.cpp (the batch run) and
+ * frmMainRules.cpp (the rule and target options), each connecting its handlers from
+ * its Connect... function.
  */
 class frmMain : public QWidget {
     Q_OBJECT
@@ -70,8 +76,17 @@ class frmMain : public QWidget {
     LineControl* Line1;
     LineControl* Line2;
 
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    friend class veltran::testing::MainWindowProbe;
+
     std::vector<ControlLayout> LayoutTable;
-    QString LogFilePath;        // where the run log goes; tests may point it elsewhere
+    QString LogFilePath;        // where the run log goes
     QString LogFallbackPath;    // where it goes when LogFilePath cannot be written; empty: the
                                 // user's data folder
     bool StopRequested = false; // set by Escape and cmdStopConvert, polled by long operations
@@ -91,11 +106,12 @@ class frmMain : public QWidget {
     /** Sets the busy label's caption and sizes the label to it. */
     void SetInfoCaption(const QString& caption);
     /**
-     * Lets waiting events run: always right after a progress update (afterProgress),
-     * otherwise only when 50 ms have passed since the last time. False once the window
-     * is being closed: the operation must then stop at once, touching nothing more.
+     * Lets waiting events run: always when atOnce (right after a progress update, or so
+     * the busy state shows), otherwise only when 50 ms have passed since the last time.
+     * False once the window is being closed: the operation must then stop at once,
+     * touching nothing more.
      */
-    bool YieldEvents(bool afterProgress);
+    bool YieldEvents(bool atOnce);
     /** True once the window has been closed; the program is ending. */
     bool IsClosing() const { return Closing; }
     /** The encodings the option buttons choose: the run's source and target. */
@@ -109,16 +125,11 @@ class frmMain : public QWidget {
      */
     bool WriteRunLog(const QString& logText);
 
+    /** The controls the layout table records and every resize places, in recording order. */
+    QList<QWidget*> LaidOutControls() const;
     void RecordControlLayout(QWidget* control);
     void ApplyControlLayout(QWidget* control);
 
-  protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-  private:
     void CreateControls();
     void SetTabOrder();
     void Load();
@@ -133,11 +144,13 @@ class frmMain : public QWidget {
     void Label1_Click();
 
     // The batch run (frmMainRun.cpp).
+    class WindowBatchHost;
     void cmdStartConvert_Click();
     void EnterRunningState();
     void LeaveRunningState();
 
     // The file list's handlers (frmMainFileList.cpp).
+    class FolderAddAnswers;
     void ConnectFileListHandlers();
     void cmdAddFile_Click();
     void cmdAddDir_Click();

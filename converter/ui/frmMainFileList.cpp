@@ -1,9 +1,8 @@
 // The file list's handlers: adding, removing and opening entries, and drops on the list.
 #include "frmMain.h"
 
-#include "FileLoading.h"
 #include "FilePickers.h"
-#include "FileSearch.h"
+#include "FolderAdd.h"
 #include "ListEntry.h"
 #include "ShowMessage.h"
 #include "frmFind.h"
@@ -52,26 +51,6 @@ QByteArray PathKey(const QString& path) {
 // valid UTF-8 and its bytes are not.
 QByteArray EntryKey(const QListWidgetItem& entry) {
     return HasKeptPath(entry) ? NativeBytes(EntryPath(entry)) : PathKey(entry.text());
-}
-
-// The options window's text box gives "\n", but a site's files break lines the way the
-// system they were written on does, whichever system converts them: a text of several
-// lines is looked for with either line end.
-std::vector<std::u16string> ContentForms(const QString& content) {
-    std::vector<std::u16string> forms{content.toStdU16String()};
-    if (content.contains(QLatin1Char('\n')))
-        forms.push_back(
-            QString(content).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toStdU16String());
-    return forms;
-}
-
-// A file that cannot be read holds nothing.
-bool FileContainsAny(const std::filesystem::path& path, const std::vector<std::u16string>& forms,
-                     bool matchCase) {
-    for (const std::u16string& form : forms)
-        if (FileContainsText(path, form, matchCase).value_or(false))
-            return true;
-    return false;
 }
 
 // toLocalFile() decodes a name that is not UTF-8 lossily; the encoded form, as a file
@@ -191,6 +170,46 @@ class ListEvents : public QObject {
 
 } // namespace
 
+// The window's side of a folder add: the stop flag and its prompt, and the list, which
+// shows what was found so far whenever the window gets to repaint.
+class frmMain::FolderAddAnswers : public FolderAddHost {
+  public:
+    explicit FolderAddAnswers(frmMain& window) : Window(window), Appender(window.lstFiles) {
+        SinceShown.start();
+    }
+
+    bool Yield(bool atOnce) override {
+        if (SinceShown.elapsed() >= 50)
+            ShowFound();
+        return Window.YieldEvents(atOnce);
+    }
+    bool StopRequested() override { return Window.StopRequested; }
+    void ClearStopRequest() override { Window.StopRequested = false; }
+    bool ConfirmStop() override {
+        ShowFound();
+        return ShowPlainMessage(QStringLiteral("确定要终止当前的查找过程吗？"),
+                                QStringLiteral("中断"), MbOkCancel | MbIconQuestion | MbDefButton2,
+                                &Window) == IdOk;
+    }
+    void Add(const std::filesystem::path& path) override { Appender.Add(path); }
+
+    /** Hands the files found so far to the list. */
+    void ShowFound() {
+        const int listed = Window.lstFiles->count();
+        Appender.Flush();
+        // The list lays new entries out only when it gets to it, and paints none of its
+        // entries before that: laid out now, a repaint during the search shows them all.
+        if (Window.lstFiles->count() != listed)
+            Window.lstFiles->doItemsLayout();
+        SinceShown.restart();
+    }
+
+  private:
+    frmMain& Window;
+    ListAppender Appender;
+    QElapsedTimer SinceShown;
+};
+
 void frmMain::ConnectFileListHandlers() {
     // Every entry is one line of text; telling the view so keeps large lists quick.
     lstFiles->setUniformItemSizes(true);
@@ -272,56 +291,18 @@ void frmMain::AddFolders(const std::vector<std::filesystem::path>& folders) {
     FileTypes = patterns;
     ContainsText = content;
     MatchCase = matchCase;
-    const bool filterByContent = !ContainsText.isEmpty();
-
-    SetInfoCaption(filterByContent ? SearchingText + EscapeHint : SearchingText);
+    SetInfoCaption(!ContainsText.isEmpty() ? SearchingText + EscapeHint : SearchingText);
     CenterInfoLabel();
     cmdConvertInfo->show();
     for (QPushButton* button :
          {cmdAddDir, cmdAddFile, cmdStartConvert, cmdRemoveFile, cmdRemoveUnsel, cmdRemoveAll})
         button->setEnabled(false);
-    if (!YieldEvents(true))
+    FolderAddAnswers host(*this);
+    if (AddFolderFiles(
+            {folders, FileTypes.toStdU16String(), ContainsText.toStdU16String(), MatchCase},
+            host) == FolderAddEnd::Abandoned)
         return; // the window is closing
-
-    std::vector<std::filesystem::path> found;
-    for (const std::filesystem::path& folder : folders) {
-        std::vector<std::filesystem::path> inFolder =
-            FindFiles(folder, FileTypes.toStdU16String(), true);
-        found.insert(found.end(), std::make_move_iterator(inFolder.begin()),
-                     std::make_move_iterator(inFolder.end()));
-    }
-
-    ListAppender appender(lstFiles);
-    if (!filterByContent) {
-        for (const std::filesystem::path& path : found)
-            appender.Add(path);
-    } else {
-        const std::vector<std::u16string> search = ContentForms(ContainsText);
-        StopRequested = false;
-        QElapsedTimer sinceShown;
-        sinceShown.start();
-        for (const std::filesystem::path& path : found) {
-            // Show what was found so far whenever the window gets to repaint.
-            if (sinceShown.elapsed() >= 50) {
-                appender.Flush();
-                sinceShown.restart();
-            }
-            if (!YieldEvents(false))
-                return;
-            if (StopRequested) {
-                appender.Flush();
-                if (ShowPlainMessage(QStringLiteral("确定要终止当前的查找过程吗？"),
-                                     QStringLiteral("中断"),
-                                     MbOkCancel | MbIconQuestion | MbDefButton2, this) == IdOk)
-                    break;
-                StopRequested = false;
-            }
-            // A file that cannot be read is left out; the add goes on.
-            if (FileContainsAny(path, search, MatchCase))
-                appender.Add(path);
-        }
-    }
-    appender.Flush();
+    host.ShowFound();
 
     EnableListButtons();
     cmdAddDir->setEnabled(true);

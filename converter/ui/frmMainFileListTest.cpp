@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -24,6 +25,7 @@
 using namespace veltran;
 using veltran::testing::BoxAnswerer;
 using veltran::testing::EditorCalls;
+using veltran::testing::MainWindowProbe;
 using veltran::testing::OptionsAnswer;
 using veltran::testing::OptionsAnswerer;
 using veltran::testing::PickerAnswerer;
@@ -40,6 +42,15 @@ QStringList Entries(const QListWidget* list) {
     for (int i = 0; i < list->count(); ++i)
         texts << list->item(i)->text();
     return texts;
+}
+
+// True when the picture holds more than its background: some text is drawn on it.
+bool ShowsText(const QImage& picture) {
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixel(x, y) != picture.pixel(0, 0))
+                return true;
+    return false;
 }
 
 QStringList Sorted(QStringList list) {
@@ -139,7 +150,7 @@ class FileListWindowTest : public QObject {
         QCOMPARE(Sorted(listed),
                  QStringList({Native("a.htm"), Native("b.txt"), Native("sub/d.asp")}));
         QCOMPARE(listed.back(), Native("sub/d.asp"));
-        QCOMPARE(Window->LastFolder, Native(""));
+        QCOMPARE(MainWindowProbe(*Window).LastFolder(), Native(""));
         QCOMPARE(ListButtonStates(*Window), AllEnabled);
         QVERIFY(Window->cmdAddDir->isEnabled() && Window->cmdAddFile->isEnabled());
         QVERIFY(Window->cmdConvertInfo->isHidden());
@@ -183,8 +194,8 @@ class FileListWindowTest : public QObject {
         for (const QString& name : expected)
             expectedPaths << Native(name);
         QCOMPARE(Sorted(Entries(Window->lstFiles)), expectedPaths);
-        QCOMPARE(Window->ContainsText, content);
-        QCOMPARE(Window->MatchCase, matchCase);
+        QCOMPARE(MainWindowProbe(*Window).ContainsText(), content);
+        QCOMPARE(MainWindowProbe(*Window).MatchCase(), matchCase);
         QCOMPARE(Window->lblInfo->text(), Searching + "(ESC 中断)");
     }
 
@@ -297,7 +308,8 @@ class FileListWindowTest : public QObject {
         OptionsAnswerer options{};
         QTest::mouseClick(Window->cmdAddDir, Qt::LeftButton);
         QVERIFY(options.Seen.empty());
-        QVERIFY(Window->LastFolder.isEmpty() && Window->FileTypes.isEmpty());
+        QVERIFY(MainWindowProbe(*Window).LastFolder().isEmpty() &&
+                MainWindowProbe(*Window).FileTypes().isEmpty());
         QCOMPARE(ListButtonStates(*Window), AllDisabled);
     }
 
@@ -334,6 +346,37 @@ class FileListWindowTest : public QObject {
         QVERIFY2(listed > 0 && listed < fileCount, qPrintable(QString::number(listed)));
         QCOMPARE(ListButtonStates(*Window), AllEnabled);
         QVERIFY(Window->cmdAddDir->isEnabled() && Window->cmdConvertInfo->isHidden());
+    }
+
+    void listKeepsShowingItsEntriesDuringAFilteredAdd() {
+        PickerAnswerer pickers{{"/srv/site/listed.htm"}, {Site->path()}};
+        QTest::mouseClick(Window->cmdAddFile, Qt::LeftButton);
+        const QRect firstRow = Window->lstFiles->visualItemRect(Window->lstFiles->item(0));
+        // Matching files slow enough that the window repaints while the search finds them.
+        for (int i = 0; i < 40; ++i) {
+            const QString name = QString("page%1.txt").arg(i, 2, 10, QChar('0'));
+            MakeFile(name, "needle");
+            std::filesystem::resize_file(Site->filePath(name).toStdString(), 2 << 20);
+        }
+        OptionsAnswerer options{OptionsAnswer::Confirmed().WithContent("needle")};
+        int looksAfterFinds = 0; // once the search has handed found files to the list
+        int blankLooks = 0;
+        QTimer looker;
+        connect(&looker, &QTimer::timeout, this, [&] {
+            if (!Window->cmdConvertInfo->isVisible())
+                return;
+            if (Window->lstFiles->count() > 1)
+                ++looksAfterFinds;
+            if (!ShowsText(Window->lstFiles->viewport()->grab(firstRow).toImage()))
+                ++blankLooks;
+        });
+        looker.start(2);
+
+        QTest::mouseClick(Window->cmdAddDir, Qt::LeftButton);
+
+        QVERIFY(looksAfterFinds > 0);
+        QCOMPARE(blankLooks, 0);
+        QCOMPARE(Window->lstFiles->count(), 41);
     }
 
     void removeButtons_data() {
@@ -423,7 +466,7 @@ class FileListWindowTest : public QObject {
         QVERIFY(Drop({Site->filePath("in")}));
         QTRY_COMPARE(Entries(Window->lstFiles), QStringList{Native("in/a.htm")});
         QCOMPARE(options.Seen.size(), size_t(1));
-        QCOMPARE(Window->LastFolder, Native("in/"));
+        QCOMPARE(MainWindowProbe(*Window).LastFolder(), Native("in/"));
     }
 
     void droppedNamesNotInUtf8AreListed() {
@@ -442,7 +485,7 @@ class FileListWindowTest : public QObject {
         const QString shown = Native(unreadable.repeated(2) + ".htm");
         QTRY_COMPARE(Entries(Window->lstFiles),
                      QStringList({shown, shown, Native(unreadable.repeated(4) + "/a.htm")}));
-        QCOMPARE(Window->LastFolder, Native(unreadable.repeated(4) + "/"));
+        QCOMPARE(MainWindowProbe(*Window).LastFolder(), Native(unreadable.repeated(4) + "/"));
 
         QVERIFY(DropNative({"\xCE\xC4.htm"}));
         QTest::qWait(20);

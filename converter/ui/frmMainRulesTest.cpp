@@ -28,6 +28,7 @@
 
 using namespace veltran;
 using veltran::testing::BoxAnswerer;
+using veltran::testing::MainWindowProbe;
 using veltran::testing::PrepareWindowTests;
 
 namespace {
@@ -127,7 +128,7 @@ class MainWindowRulesTest : public QObject {
 
     void Open() {
         Window = std::make_unique<frmMain>();
-        Window->LogFilePath = Folder->filePath("Veltran.log");
+        MainWindowProbe(*Window).LogFilePath() = Folder->filePath("Veltran.log");
         Window->show();
         QVERIFY(QTest::qWaitForWindowExposed(Window.get()));
     }

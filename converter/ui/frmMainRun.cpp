@@ -20,11 +20,9 @@
 
 using namespace veltran;
 
-namespace {
-
 // The window's side of a run: progress in lblInfo and the list, the stop flag, the
 // per-file check boxes, and the engine for each file.
-class WindowBatchHost : public BatchHost {
+class frmMain::WindowBatchHost : public BatchHost {
   public:
     explicit WindowBatchHost(frmMain& window) : Window(window) {}
 
@@ -66,8 +64,6 @@ class WindowBatchHost : public BatchHost {
     frmMain& Window;
     int Highlighted = 0;
 };
-
-} // namespace
 
 void frmMain::cmdStartConvert_Click() {
     RunSettings settings;

@@ -30,6 +30,7 @@
 using namespace veltran;
 using veltran::testing::BoxAnswerer;
 using veltran::testing::EditorCalls;
+using veltran::testing::MainWindowProbe;
 using veltran::testing::OptionsAnswer;
 using veltran::testing::OptionsAnswerer;
 using veltran::testing::PickerAnswerer;
@@ -82,7 +83,7 @@ class BatchWindowTest : public QObject {
         UseSettingsFolder(Folder->path());
         Editor = std::make_unique<EditorCalls>();
         Window = std::make_unique<frmMain>();
-        Window->LogFilePath = Folder->filePath("Veltran.log");
+        MainWindowProbe(*Window).LogFilePath() = Folder->filePath("Veltran.log");
         Window->show();
     }
 
@@ -104,7 +105,7 @@ class BatchWindowTest : public QObject {
         QCOMPARE(user.Seen[0].Icon, QMessageBox::Critical);
         QCOMPARE(ReadBytes(files[0]), GbText);
         QVERIFY(!QFile::exists(files[0] + ".bak"));
-        QVERIFY(!QFile::exists(Window->LogFilePath));
+        QVERIFY(!QFile::exists(MainWindowProbe(*Window).LogFilePath()));
     }
 
     void sameEncodingsWithRulesRun() {
@@ -143,7 +144,7 @@ class BatchWindowTest : public QObject {
         if (answer == IdCancel) {
             QCOMPARE(user.Seen.size(), size_t(1));
             QCOMPARE(ReadBytes(files[1]), GbText);
-            QVERIFY(!QFile::exists(Window->LogFilePath));
+            QVERIFY(!QFile::exists(MainWindowProbe(*Window).LogFilePath()));
         } else {
             QCOMPARE(user.Seen.back().Text, QString("文件处理完成。"));
             QCOMPARE(ReadBytes(files[1]), Utf8TextWithMark);
@@ -295,10 +296,11 @@ class BatchWindowTest : public QObject {
 
         QCOMPARE(user.Seen.size(), size_t(1));
         QCOMPARE(user.Seen[0].Title, QString("完成"));
-        QCOMPARE(user.Seen[0].Text, "处理完成，有 3 个文件处理失败。更多信息请查看文件：" +
-                                        QDir::toNativeSeparators(Window->LogFilePath));
+        QCOMPARE(user.Seen[0].Text,
+                 "处理完成，有 3 个文件处理失败。更多信息请查看文件：" +
+                     QDir::toNativeSeparators(MainWindowProbe(*Window).LogFilePath()));
         QCOMPARE(user.Seen[0].Icon, QMessageBox::Warning);
-        QCOMPARE(Editor->Paths, QStringList{Window->LogFilePath});
+        QCOMPARE(Editor->Paths, QStringList{MainWindowProbe(*Window).LogFilePath()});
         QCOMPARE(boxesBeforeEditor, 1); // opened once the message was dismissed
 
         const QStringList log = LogLines();
@@ -382,10 +384,10 @@ class BatchWindowTest : public QObject {
         qApp->setQuitOnLastWindowClosed(false);
 
         QCOMPARE(exitCode, 0);
-        QVERIFY(Window->IsClosing());
+        QVERIFY(MainWindowProbe(*Window).IsClosing());
         for (int i = 0; i < 5; ++i)
             QCOMPARE(ReadBytes(files[i]), i < 2 ? Utf8TextWithMark : GbText);
-        QVERIFY(!QFile::exists(Window->LogFilePath));
+        QVERIFY(!QFile::exists(MainWindowProbe(*Window).LogFilePath()));
         QVERIFY(boxes.Seen.empty());
         QCOMPARE(ReadSetting("Window", "absent"), QString("0"));
     }
@@ -396,13 +398,13 @@ class BatchWindowTest : public QObject {
         QFile plain(Folder->filePath("not-a-folder"));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        Window->LogFilePath = Folder->filePath("not-a-folder/Veltran.log");
+        MainWindowProbe(*Window).LogFilePath() = Folder->filePath("not-a-folder/Veltran.log");
         const QString fallback = UserDataLogFilePath();
         QFile::remove(fallback);
         BoxAnswerer user{IdOk};
         Start();
 
-        QCOMPARE(Window->LogFilePath, fallback);
+        QCOMPARE(MainWindowProbe(*Window).LogFilePath(), fallback);
         QVERIFY(user.Seen[0].Text.endsWith(QDir::toNativeSeparators(fallback)));
         QVERIFY(ReadBytes(fallback).contains("处理失败："));
         QCOMPARE(Editor->Paths, QStringList{fallback});
@@ -415,8 +417,9 @@ class BatchWindowTest : public QObject {
         QFile plain(Folder->filePath("not-a-folder"));
         QVERIFY(plain.open(QIODevice::WriteOnly));
         plain.close();
-        Window->LogFilePath = Folder->filePath("not-a-folder/Veltran.log");
-        Window->LogFallbackPath = Folder->filePath("not-a-folder/fallback/Veltran.log");
+        MainWindowProbe(*Window).LogFilePath() = Folder->filePath("not-a-folder/Veltran.log");
+        MainWindowProbe(*Window).LogFallbackPath() =
+            Folder->filePath("not-a-folder/fallback/Veltran.log");
         BoxAnswerer user{IdOk, IdOk};
         Start();
 
@@ -452,7 +455,7 @@ class BatchWindowTest : public QObject {
     }
 
     QStringList LogLines() const {
-        const QString text = QString::fromUtf8(ReadBytes(Window->LogFilePath));
+        const QString text = QString::fromUtf8(ReadBytes(MainWindowProbe(*Window).LogFilePath()));
         if (!text.endsWith("\r\n"))
             return {"log does not end with CR LF"};
         return text.chopped(2).split("\r\n");

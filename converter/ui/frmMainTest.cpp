@@ -21,6 +21,7 @@
 
 using namespace veltran;
 using veltran::testing::BoxAnswerer;
+using veltran::testing::MainWindowProbe;
 using veltran::testing::PrepareWindowTests;
 
 namespace {
@@ -131,8 +132,9 @@ class MainWindowTest : public QObject {
         QCOMPARE(window.Line2->Y1(), Px(4785));
         QCOMPARE(window.Line1->Y1(), Px(4800));
         QVERIFY(window.Line1->palette().color(QPalette::Dark) != QColor());
-        QVERIFY(window.LastFolder.isEmpty() && window.FileTypes.isEmpty() &&
-                window.ContainsText.isEmpty() && !window.MatchCase && !window.StopRequested);
+        const MainWindowProbe probe(window);
+        QVERIFY(probe.LastFolder().isEmpty() && probe.FileTypes().isEmpty() &&
+                probe.ContainsText().isEmpty() && !probe.MatchCase() && !probe.StopRequested());
     }
 
     void tabOrderFollowsTheDesign() {
@@ -154,16 +156,17 @@ class MainWindowTest : public QObject {
 
     void layoutTableHoldsTheDesignedRatios() {
         frmMain window;
+        const std::vector<ControlLayout>& table = MainWindowProbe(window).LayoutTable();
         QStringList names;
-        for (const ControlLayout& layout : window.LayoutTable)
+        for (const ControlLayout& layout : table)
             names << layout.Name;
         QCOMPARE(names, RecordedControls);
-        const ControlLayout& list = window.LayoutTable[1];
+        const ControlLayout& list = table[1];
         QCOMPARE(list.LeftRatio, 84.0f / 7875);
         QCOMPARE(list.TopRatio, 412.0f / 5895);
         QCOMPARE(list.WidthRatio, 6200.0f / 7875);
         QCOMPARE(list.HeightRatio, 4200.0f / 5895);
-        const ControlLayout& info = window.LayoutTable[3]; // left and top within its panel
+        const ControlLayout& info = table[3]; // left and top within its panel
         QCOMPARE(info.LeftRatio, 660.0f / 7875);
     }
 
@@ -180,7 +183,7 @@ class MainWindowTest : public QObject {
         window.resize(size);
         QTRY_COMPARE(window.size(), size);
         const QRect optionBefore = window.optGb->geometry();
-        for (const ControlLayout& layout : window.LayoutTable) {
+        for (const ControlLayout& layout : MainWindowProbe(window).LayoutTable()) {
             auto* control = window.findChild<QWidget*>(layout.Name);
             QCOMPARE(control->pos(), QPoint(qRound(size.width() * layout.LeftRatio),
                                             qRound(size.height() * layout.TopRatio)));
@@ -205,7 +208,7 @@ class MainWindowTest : public QObject {
         window.showMaximized();
         QTRY_VERIFY(window.isMaximized());
         QTRY_COMPARE(window.lstFiles->width(),
-                     qRound(window.width() * window.LayoutTable[1].WidthRatio));
+                     qRound(window.width() * MainWindowProbe(window).LayoutTable()[1].WidthRatio));
         CheckSeparator(window);
     }
 
@@ -213,7 +216,7 @@ class MainWindowTest : public QObject {
         frmMain window;
         window.cmdConvertInfo->resize(200, 40);
         window.lblInfo->setGeometry(3, 17, 115, 12);
-        window.CenterInfoLabel();
+        MainWindowProbe(window).CenterInfoLabel();
         QCOMPARE(window.lblInfo->pos(), QPoint(42, 17));
     }
 
@@ -222,7 +225,7 @@ class MainWindowTest : public QObject {
         window.lstFiles->addItems({"a", "b", "c"});
         window.lstFiles->item(0)->setSelected(true);
         window.lstFiles->item(2)->setSelected(true);
-        window.ClearSelection();
+        MainWindowProbe(window).ClearSelection();
         QCOMPARE(window.lstFiles->selectedItems().size(), 0);
         QCOMPARE(window.lstFiles->count(), 3);
     }
@@ -259,7 +262,7 @@ class MainWindowTest : public QObject {
         window.show();
         window.setWindowState(Qt::WindowStates(state));
         window.close();
-        QVERIFY(window.IsClosing());
+        QVERIFY(MainWindowProbe(window).IsClosing());
         QSettings file(Store->filePath("Veltran.ini"), QSettings::IniFormat);
         QCOMPARE(file.value("Parameter/Window").toString(), stored);
     }
@@ -269,7 +272,7 @@ class MainWindowTest : public QObject {
         window.show();
         QTest::mouseClick(window.cmdExit, Qt::LeftButton);
         QVERIFY(!window.isVisible());
-        QVERIFY(window.IsClosing());
+        QVERIFY(MainWindowProbe(window).IsClosing());
         QCOMPARE(ReadSetting("Window", "absent"), QString("0"));
     }
 
@@ -296,7 +299,7 @@ class MainWindowTest : public QObject {
         frmMain window;
         window.show();
         QTest::keyClick(window.findChild<QWidget*>(focused), Qt::Key_Escape);
-        QVERIFY(window.StopRequested);
+        QVERIFY(MainWindowProbe(window).StopRequested());
     }
 
     void otherKeysAndOtherWindowsLeaveTheStopFlag() {
@@ -306,7 +309,7 @@ class MainWindowTest : public QObject {
         other.show();
         QTest::keyClick(window.lstFiles, Qt::Key_Space);
         QTest::keyClick(&other, Qt::Key_Escape);
-        QVERIFY(!window.StopRequested);
+        QVERIFY(!MainWindowProbe(window).StopRequested());
     }
 
     void stopButtonRequestsAStop() {
@@ -314,7 +317,7 @@ class MainWindowTest : public QObject {
         window.show();
         window.cmdStopConvert->setEnabled(true);
         QTest::mouseClick(window.cmdStopConvert, Qt::LeftButton);
-        QVERIFY(window.StopRequested);
+        QVERIFY(MainWindowProbe(window).StopRequested());
     }
 
     void yieldRunsWaitingEventsAndReportsClosing() {
@@ -322,10 +325,10 @@ class MainWindowTest : public QObject {
         window.show();
         bool ran = false;
         QTimer::singleShot(0, [&ran] { ran = true; });
-        QVERIFY(window.YieldEvents(true));
+        QVERIFY(MainWindowProbe(window).YieldEvents(true));
         QVERIFY(ran);
         QTimer::singleShot(0, &window, &QWidget::close);
-        QVERIFY(!window.YieldEvents(true));
+        QVERIFY(!MainWindowProbe(window).YieldEvents(true));
     }
 
     void linkLabelTurnsRedUnderTheMouseAndOpensTheHomePage() {
@@ -348,7 +351,7 @@ class MainWindowTest : public QObject {
 
     void logFileSitsBesideTheProgram() {
         frmMain window;
-        QCOMPARE(window.LogFilePath,
+        QCOMPARE(MainWindowProbe(window).LogFilePath(),
                  QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/Veltran.log"));
     }
 
