@@ -1,8 +1,9 @@
 #include "CommandLine.h"
+#include "PlatformFile.h"
 
 #include <iostream>
 
 int main(int argc, char* argv[]) {
-    return quarrin::cli::RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                                        std::cerr);
+    quarrin::platform::KeepRunningPastFileSizeLimit();
+    return quarrin::cli::CommandLineMain({argv + 1, argv + argc}, std::cout, std::cerr);
 }
