@@ -8,7 +8,9 @@
 #include <set>
 
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -200,6 +202,30 @@ TEST_F(FolderScanTree, SkipsFolderThatCannotBeListedAndGoesOn) {
         GTEST_SKIP() << "running with rights that ignore folder permissions";
     const auto found = ScanFolder(tree.RootText(), DefaultList, true).Found;
     EXPECT_EQ(found.size(), 6u);
+}
+
+TEST(FolderScan, ReportsAFolderItCouldNotOpenAndGoesOn) {
+    TempTree tree;
+    tree.Write("sub/b.txt", Bom);
+    tree.Write("zzz.txt", "no mark");
+    // Room for one more open file: the root, and then nothing, as with a table of open files
+    // already full. (This works under any rights, unlike folder permissions.)
+    const int first = ::dup(0);
+    const int second = ::dup(0);
+    ::close(first);
+    ::close(second);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(second);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const ScanResult result = ScanFolder(tree.RootText(), DefaultList, true);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_TRUE(result.Found.empty());
+    ASSERT_EQ(result.Unreached.size(), 1u);
+    EXPECT_EQ(result.Unreached[0].Path, tree.Text("sub"));
+    EXPECT_EQ(result.Unreached[0].Error, std::errc::too_many_files_open);
 }
 
 TEST_F(FolderScanTree, NeverOpensPipesWithListedExtension) {

@@ -447,6 +447,26 @@ class Form1Test : public QObject {
         QCOMPARE(list()->count(), 3);
     }
 
+    void stripConfirmationIsARealYesNoBox() {
+        runCheck(site, true);
+        Notice::SetRecorder(nullptr);
+        QString shown;
+        bool yesNo = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown = box->text();
+            yesNo = box->windowTitle() == QStringLiteral("Quarrin") &&
+                    box->icon() == QMessageBox::NoIcon &&
+                    box->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
+            box->button(QMessageBox::No)->click();
+        });
+        list()->findChild<QAction*>("stripAction")->trigger();
+        QCOMPARE(shown, QStringLiteral("确定要去除这 3 个文件开头的BOM吗？"));
+        QVERIFY(yesNo);
+        QCOMPARE(ReadFile(site + "/index.php"), Bom + "root");
+    }
+
     void stripMarkThatFailsSaysWhich() {
         runCheck(site, true);
         QFile::remove(site + "/index.php");
