@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 using namespace quarrin;
 using quarrin::fixture::Bom;
@@ -54,6 +59,22 @@ TEST(StripBom, KeepsPermissionsAndTheOldFileAsBackup) {
     EXPECT_EQ(tree.Read("page.php.bak"), Bom + "body");
     EXPECT_EQ(fs::last_write_time(tree.Path("page.php.bak")), oldTime);
 }
+
+#ifndef _WIN32
+TEST(StripBom, KeepsTheOwnerOfAnotherUsersFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can give a file away to test this";
+    TempTree tree;
+    tree.Write("page.php", Bom + "body");
+    ASSERT_EQ(::chown(tree.Path("page.php").c_str(), 4321, 4322), 0);
+    EXPECT_EQ(StripBom(tree.Text("page.php"), false).Result, StripResult::Stripped);
+    struct stat status {};
+    ASSERT_EQ(::stat(tree.Path("page.php").c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 4321u);
+    EXPECT_EQ(status.st_gid, 4322u);
+    EXPECT_EQ(tree.Read("page.php"), "body");
+}
+#endif
 
 TEST(StripBom, MissingFileFailsWithItsReason) {
     TempTree tree;
