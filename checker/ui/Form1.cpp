@@ -186,6 +186,9 @@ std::vector<PathText> Form1::ListedPaths() const {
 }
 
 void Form1::cmd_check_Click() {
+    // The user's input is dropped during a run; this keeps a run from being started otherwise.
+    if (background_.Running())
+        return;
     const QString folder = txt_path->text();
     if (folder.isEmpty() || !FolderPathExists(ToPathText(folder))) {
         Notice::Show(this, QStringLiteral("路径不存在"));
@@ -233,6 +236,8 @@ void Form1::createFolder(const QString& listedPath) {
 }
 
 void Form1::cmd_copy_Click() {
+    if (background_.Running())
+        return;
     const QString target = txt_path2->text();
     if (target.isEmpty() || !FolderPathExists(ToPathText(target))) {
         Notice::Show(this, QStringLiteral("复制到目录路径不存在"));
@@ -269,6 +274,8 @@ void Form1::cmd_copy_Click() {
 }
 
 void Form1::cmd_daochu_Click() {
+    if (background_.Running())
+        return;
     if (List1->count() == 0) {
         Notice::Show(this, QStringLiteral("列表里面没有记录"));
         return;
@@ -289,6 +296,8 @@ void Form1::cmd_daochu_Click() {
 }
 
 void Form1::StripMark() {
+    if (background_.Running())
+        return;
     // The selected entry, or every entry when none is selected.
     std::vector<int> rows;
     for (int row = 0; row < List1->count(); ++row) {
