@@ -34,8 +34,11 @@ bool FolderHandle::IsOpen() const {
 }
 
 FolderHandle FolderHandle::Open(const PathText& path, std::error_code& error) {
-    if (!fs::is_directory(path, error))
+    if (!fs::is_directory(path, error)) {
+        if (!error)
+            error = std::make_error_code(std::errc::not_a_directory);
         return {};
+    }
     return FolderHandle(fs::path(path).native());
 }
 
