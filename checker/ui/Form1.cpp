@@ -95,7 +95,7 @@ Form1::Form1(ExportFolders exportFolders, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      exportFolders_(std::move(exportFolders)), background_(this) {
+      exportFolders_(std::move(exportFolders)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption);
     setFixedSize(430, 597);
@@ -144,6 +144,7 @@ Form1::Form1(ExportFolders exportFolders, QWidget* parent)
 }
 
 Form1::~Form1() {
+    qApp->removeEventFilter(this);
     scanProgress_.StopRequested = true;
     runProgress_.StopRequested = true;
     background_.Wait();
