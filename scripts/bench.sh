@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project and runs one benchmark against its real peer.
 #   scripts/bench.sh engine [MB]          the conversion engine beside iconv (corpus of MB, default 50)
-#   scripts/bench.sh checker [PARENT]     the checker's scan beside find | xargs head -c3, 100,000 files
+#   scripts/bench.sh checker [PARENT]     the checker's scan beside the syscall floor (a C program)
+#                                         and find | xargs head -c3, 100,000 files
 #   scripts/bench.sh filelist [COUNT]     adding a folder of COUNT files to the converter's list,
 #                                         beside find (default 100,000)
 set -euo pipefail

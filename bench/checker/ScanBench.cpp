@@ -1,6 +1,7 @@
-// Times ScanFolder over 100,000 small files in 1,000 folders against a shell pipeline that
-// lists the same tree with find(1) and reads the first three bytes of each file with head(1).
-// Runs where find, xargs and head are (Linux).
+// Times ScanFolder over 100,000 small files in 1,000 folders against the syscall floor (a C
+// program that only walks the tree and reads three bytes of each listed file, one thread) and
+// against a shell pipeline that lists the tree with find(1) and reads each file with head(1).
+// The three take turns, so that load from elsewhere on the machine hits them alike. Linux.
 //   quarrin_scan_bench [PARENT_DIR]   (the tree is made below PARENT_DIR and removed after)
 
 #include "FolderScan.h"
@@ -13,6 +14,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -47,6 +50,19 @@ std::size_t MakeTree(const fs::path& root) {
     return expectedHits;
 }
 
+// The floor times its own walk, so its process start is not counted against it.
+double FloorSeconds(const std::string& command, long& found) {
+    FILE* floor = ::popen(command.c_str(), "r");
+    double ms = 1e12;
+    found = -1;
+    if (floor) {
+        if (std::fscanf(floor, "%lf %ld", &ms, &found) != 2)
+            found = -1;
+        ::pclose(floor);
+    }
+    return ms / 1e3;
+}
+
 double Seconds(const std::function<void()>& run) {
     const auto start = std::chrono::steady_clock::now();
     run();
@@ -67,32 +83,51 @@ int main(int argc, char* argv[]) {
     const std::string folder = root.native() + "/";
     const std::string pipeline =
         "find '" + root.native() + "' -type f -print0 | xargs -0 head -qc3 >/dev/null";
+    const std::string floorCommand =
+        std::string(QUARRIN_SYSCALL_FLOOR) + " '" + root.native() + "'";
     std::size_t hits = 0;
+    long floorHits = 0;
     int pipelineStatus = 0;
-    // One untimed pass of each, so both start with the tree in the page cache.
-    hits = quarrin::ScanFolder(folder, "php|asp|txt|js|html", true).size();
+    const auto scanOnce = [&] {
+        hits = quarrin::ScanFolder(folder, "php|asp|txt|js|html", true).Found.size();
+    };
+    // One untimed pass of each, so all start with the tree in the page cache.
+    scanOnce();
+    FloorSeconds(floorCommand, floorHits);
     pipelineStatus = std::system(pipeline.c_str());
 
-    // Alternate the two, so that load from elsewhere on the machine hits both alike.
     double scan = 1e9;
+    double floor = 1e9;
     double shell = 1e9;
+    std::vector<double> ratios;
     for (int i = 0; i < Runs; ++i) {
-        scan = std::min(scan, Seconds([&] {
-                            hits = quarrin::ScanFolder(folder, "php|asp|txt|js|html", true).size();
-                        }));
+        const double thisScan = Seconds(scanOnce);
+        const double thisFloor = FloorSeconds(floorCommand, floorHits);
+        scan = std::min(scan, thisScan);
+        floor = std::min(floor, thisFloor);
+        ratios.push_back(thisScan / thisFloor);
         shell = std::min(shell, Seconds([&] { pipelineStatus = std::system(pipeline.c_str()); }));
     }
+    std::sort(ratios.begin(), ratios.end());
 
     std::error_code error;
     fs::remove_all(root, error);
 
-    std::printf("ScanFolder           %8.1f ms  (%zu files listed, best of %d)\n", scan * 1e3, hits,
-                Runs);
-    std::printf("find | xargs head -c3 %7.1f ms  (best of %d)\n", shell * 1e3, Runs);
-    std::printf("ratio pipeline/scan  %8.2f  (above 1: the scan is faster)\n", shell / scan);
-    if (hits != expectedHits || pipelineStatus != 0) {
-        std::fprintf(stderr, "unexpected: %zu files listed, %zu expected, pipeline status %d\n",
-                     hits, expectedHits, pipelineStatus);
+    std::printf("ScanFolder            %8.1f ms  (%zu files listed, best of %d, %u threads)\n",
+                scan * 1e3, hits, Runs, std::thread::hardware_concurrency());
+    std::printf("syscall floor (C)     %8.1f ms  (one thread, best of %d)\n", floor * 1e3, Runs);
+    std::printf("find | xargs head -c3 %8.1f ms  (best of %d)\n", shell * 1e3, Runs);
+    std::printf("ratio scan/floor      %8.2f  best-of against best-of (at most 1: the scan is at "
+                "or below the floor)\n",
+                scan / floor);
+    std::printf("ratio scan/floor      %8.2f  median of the %d side-by-side pairs\n",
+                ratios[ratios.size() / 2], Runs);
+    std::printf("ratio pipeline/scan   %8.2f  (above 1: the scan is faster)\n", shell / scan);
+    if (hits != expectedHits || floorHits != static_cast<long>(expectedHits) ||
+        pipelineStatus != 0) {
+        std::fprintf(stderr,
+                     "unexpected: %zu files listed, floor %ld, %zu expected, pipeline status %d\n",
+                     hits, floorHits, expectedHits, pipelineStatus);
         return 1;
     }
     return 0;

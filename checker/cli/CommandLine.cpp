@@ -1,136 +1,101 @@
 #include "CommandLine.h"
 
+#include "CommandLineOptions.h"
+#include "CopyRun.h"
 #include "ExportList.h"
-#include "FileCopy.h"
 #include "FolderPaths.h"
 #include "FolderScan.h"
-#include "RelativeFolders.h"
+#include "StripBom.h"
 
-#include <optional>
 #include <ostream>
 
 namespace quarrin::cli {
 
 namespace {
 
-constexpr const char* Usage =
-    "usage: quarrin-cli [--ext LIST] [--sub] [--copy-to DIR [--keep-folders]] [--export FILE] "
-    "DIR\n"
-    "  Lists the files of DIR that begin with a UTF-8 byte-order mark, one per line.\n"
-    "  --ext LIST       extensions to examine, separated by \"|\" (default php|asp|txt|js|html)\n"
-    "  --sub            include all folders below DIR\n"
-    "  --copy-to DIR    copy the listed files into this existing folder\n"
-    "  --keep-folders   with --copy-to: recreate each file's folders below the target\n"
-    "  --export FILE    write the list into FILE, one CR LF line per file\n"
-    "Exit status: 0 done, 1 a copy or the export failed, 2 bad arguments or missing folder.\n";
-
-struct Options {
-    std::string Extensions = "php|asp|txt|js|html";
-    bool IncludeSubfolders = false;
-    std::optional<std::string> CopyTo;
-    bool KeepFolders = false;
-    std::optional<std::string> ExportFile;
-    std::optional<std::string> Folder;
-};
-
-struct ParseResult {
-    std::optional<Options> Parsed;
-    std::string Error;
-    bool HelpAsked = false;
-};
-
-ParseResult Parse(const std::vector<std::string>& args) {
-    Options options;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&]() -> std::optional<std::string> {
-            if (i + 1 >= args.size())
-                return std::nullopt;
-            return args[++i];
-        };
-        if (arg == "-h" || arg == "--help")
-            return {std::nullopt, "", true};
-        if (arg == "--sub") {
-            options.IncludeSubfolders = true;
-        } else if (arg == "--keep-folders") {
-            options.KeepFolders = true;
-        } else if (arg == "--ext" || arg == "--copy-to" || arg == "--export") {
-            const auto given = value();
-            if (!given)
-                return {std::nullopt, arg + " needs a value"};
-            if (arg == "--ext")
-                options.Extensions = *given;
-            else if (arg == "--copy-to")
-                options.CopyTo = *given;
-            else
-                options.ExportFile = *given;
-        } else if (arg.starts_with("--")) {
-            return {std::nullopt, "unknown option " + arg};
-        } else if (options.Folder) {
-            return {std::nullopt, "only one folder can be checked, got also " + arg};
-        } else {
-            options.Folder = arg;
-        }
-    }
-    if (!options.Folder)
-        return {std::nullopt, "no folder given"};
-    if (options.KeepFolders && !options.CopyTo)
-        return {std::nullopt, "--keep-folders needs --copy-to"};
-    return {options, ""};
-}
+constexpr const char* Program = "quarrin-cli: ";
 
 bool ExistingFolder(const std::string& text) {
     return !text.empty() && FolderPathExists(PathTextFromUtf8(text));
 }
 
+std::vector<PathText> Check(const CheckRequest& request, const PathText& root, std::ostream& out,
+                            std::ostream& err, int& status) {
+    ScanResult scan =
+        ScanFolder(root, PathTextFromUtf8(request.Extensions), request.IncludeSubfolders);
+    for (const UnreachedFolder& folder : scan.Unreached) {
+        err << Program << "cannot read folder " << Utf8FromPathText(folder.Path) << ": "
+            << folder.Error.message() << "\n";
+        status = ExitSomeFailed;
+    }
+    std::vector<PathText> listed;
+    listed.reserve(scan.Found.size());
+    for (PathText& file : scan.Found) {
+        listed.push_back(FoldCaseLikeFileSystem(std::move(file)));
+        out << Utf8FromPathText(listed.back()) << "\n";
+    }
+    return listed;
+}
+
+void Copy(const CheckRequest& request, const PathText& root, const std::vector<PathText>& listed,
+          std::ostream& err, int& status) {
+    const CopyRunResult copied =
+        RunCopy({listed, root, NormaliseFolderText(PathTextFromUtf8(*request.CopyTo)),
+                 request.KeepFolders});
+    for (const CopyOutcome& outcome : copied.Outcomes) {
+        if (outcome.Copied())
+            continue;
+        err << Program << outcome.Detail() << ": " << outcome.Reason() << "\n";
+        status = ExitSomeFailed;
+    }
+}
+
+void Strip(const CheckRequest& request, const std::vector<PathText>& listed, std::ostream& err,
+           int& status) {
+    const StripRunResult stripped = RunStripBom(listed, request.KeepBackup);
+    for (const StripOutcome& outcome : stripped.Outcomes) {
+        if (outcome.Result != StripResult::Failed)
+            continue;
+        err << Program << Utf8FromPathText(outcome.File) << ": " << outcome.Reason() << "\n";
+        status = ExitSomeFailed;
+    }
+    err << stripped.CountOf(StripResult::Stripped) << " file(s) stripped of the mark\n";
+}
+
 } // namespace
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const ParseResult parse = Parse(args);
-    if (parse.HelpAsked) {
-        out << Usage;
-        return ExitOk;
+int CommandLineMain(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    const ParsedCommandLine parsed = ParseCommandLine(args);
+    if (std::holds_alternative<HelpRequest>(parsed)) {
+        out << UsageText();
+        return ExitAllDone;
     }
-    if (!parse.Parsed) {
-        err << "quarrin-cli: " << parse.Error << "\n" << Usage;
-        return ExitUsage;
+    if (const auto* usage = std::get_if<UsageError>(&parsed)) {
+        err << Program << usage->Message << "\n" << UsageText();
+        return ExitUsageError;
     }
-    const Options& options = *parse.Parsed;
-    if (!ExistingFolder(*options.Folder)) {
-        err << "quarrin-cli: folder does not exist: " << *options.Folder << "\n";
-        return ExitUsage;
+    const CheckRequest& request = std::get<CheckRequest>(parsed);
+    if (!ExistingFolder(request.Folder)) {
+        err << Program << "folder does not exist: " << request.Folder << "\n";
+        return ExitUsageError;
     }
-    if (options.CopyTo && !ExistingFolder(*options.CopyTo)) {
-        err << "quarrin-cli: copy target folder does not exist: " << *options.CopyTo << "\n";
-        return ExitUsage;
+    if (request.CopyTo && !ExistingFolder(*request.CopyTo)) {
+        err << Program << "copy target folder does not exist: " << *request.CopyTo << "\n";
+        return ExitUsageError;
     }
 
-    const PathText root = NormaliseFolderText(PathTextFromUtf8(*options.Folder));
-    std::vector<PathText> listed;
-    for (PathText& file :
-         ScanFolder(root, PathTextFromUtf8(options.Extensions), options.IncludeSubfolders))
-        listed.push_back(FoldCaseLikeFileSystem(std::move(file)));
-    for (const PathText& file : listed)
-        out << Utf8FromPathText(file) << "\n";
-
-    int status = ExitOk;
-    if (options.CopyTo) {
-        const PathText target = NormaliseFolderText(PathTextFromUtf8(*options.CopyTo));
-        for (const PathText& entry : listed) {
-            if (options.KeepFolders)
-                CreateRelativeFolders(entry, root, target);
-            const CopyOutcome outcome = CopyOneFileInside(
-                entry, CopyDestination(entry, root, target, options.KeepFolders), target);
-            if (outcome.Code != CopyCode::Copied) {
-                err << "quarrin-cli: " << outcome.Message << " " << outcome.Detail << "\n";
-                status = ExitFailed;
-            }
-        }
+    int status = ExitAllDone;
+    const PathText root = NormaliseFolderText(PathTextFromUtf8(request.Folder));
+    const std::vector<PathText> listed = Check(request, root, out, err, status);
+    if (request.CopyTo)
+        Copy(request, root, listed, err, status);
+    if (request.ExportFile && !ExportList(listed, PathTextFromUtf8(*request.ExportFile))) {
+        err << Program << "cannot write the export file " << *request.ExportFile << "\n";
+        status = ExitSomeFailed;
     }
-    if (options.ExportFile && !ExportList(listed, PathTextFromUtf8(*options.ExportFile))) {
-        err << "quarrin-cli: cannot write the export file " << *options.ExportFile << "\n";
-        status = ExitFailed;
-    }
+    // The copies keep the mark; it is removed from the listed files only after them.
+    if (request.StripBom)
+        Strip(request, listed, err, status);
     // Last, after any failure, so that scripts find the count on the last line.
     err << listed.size() << " file(s) begin with a UTF-8 byte-order mark\n";
     return status;

@@ -5,9 +5,16 @@
 
 #include <sstream>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace fs = std::filesystem;
 using namespace quarrin;
-using quarrin::cli::RunCommandLine;
+using quarrin::cli::CommandLineMain;
 using quarrin::fixture::Bom;
 using quarrin::fixture::TempTree;
 
@@ -26,7 +33,7 @@ class QuarrinCli : public ::testing::Test {
     int Run(std::vector<std::string> args) {
         out.str({});
         err.str({});
-        return RunCommandLine(args, out, err);
+        return CommandLineMain(args, out, err);
     }
 
     std::string Site() const { return Utf8FromPathText(tree.Text("site")); }
@@ -41,22 +48,22 @@ class QuarrinCli : public ::testing::Test {
 };
 
 TEST_F(QuarrinCli, ListsMarkedFilesInScanOrderAndCountsThemOnStandardError) {
-    EXPECT_EQ(Run({"--sub", Site()}), cli::ExitOk);
+    EXPECT_EQ(Run({"--sub", Site()}), cli::ExitAllDone);
     EXPECT_EQ(out.str(), Line("site/index.php") + Line("site/a/b/page.html"));
     EXPECT_EQ(err.str(), "2 file(s) begin with a UTF-8 byte-order mark\n");
 }
 
 TEST_F(QuarrinCli, ExtensionListAndSubfolderFlagAreHonoured) {
-    EXPECT_EQ(Run({"--ext", "MD|html", Site()}), cli::ExitOk);
+    EXPECT_EQ(Run({"--ext", "MD|html", Site()}), cli::ExitAllDone);
     EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(Run({"--ext", "MD|html", "--sub", Site()}), cli::ExitOk);
+    EXPECT_EQ(Run({"--ext", "MD|html", "--sub", Site()}), cli::ExitAllDone);
     EXPECT_EQ(out.str(), Line("site/a/readme.md") + Line("site/a/b/page.html"));
 }
 
 TEST_F(QuarrinCli, CopiesWithFoldersAndExports) {
     const std::string exportFile = Utf8FromPathText(tree.Text("list.txt"));
     EXPECT_EQ(Run({"--sub", "--copy-to", Out(), "--keep-folders", "--export", exportFile, Site()}),
-              cli::ExitOk);
+              cli::ExitAllDone);
     EXPECT_EQ(tree.Read("out/index.php"), Bom + "root");
     EXPECT_EQ(tree.Read("out/a/b/page.html"), Bom + "deep");
     std::string expected = out.str();
@@ -71,21 +78,21 @@ TEST_F(QuarrinCli, KeepsFoldersBelowRelativeFolderWhoseNameComesAgain) {
     fs::current_path(tree.Root());
     const int status = Run({"--sub", "--copy-to", "out", "--keep-folders", "site"});
     fs::current_path(before);
-    EXPECT_EQ(status, cli::ExitOk);
+    EXPECT_EQ(status, cli::ExitAllDone);
     EXPECT_EQ(tree.Read("out/mysite/news.html"), Bom + "news");
     EXPECT_EQ(tree.Read("out/a/b/page.html"), Bom + "deep");
 }
 
 TEST_F(QuarrinCli, CopiesFlatWithoutKeepFolders) {
-    EXPECT_EQ(Run({"--sub", "--copy-to", Out(), Site()}), cli::ExitOk);
+    EXPECT_EQ(Run({"--sub", "--copy-to", Out(), Site()}), cli::ExitAllDone);
     EXPECT_EQ(tree.Read("out/page.html"), Bom + "deep");
     EXPECT_FALSE(fs::exists(tree.Path("out/a")));
 }
 
 TEST_F(QuarrinCli, ReportsCopyThatFailsAndGoesOn) {
     tree.Write("out/a", "in the way");
-    EXPECT_EQ(Run({"--sub", "--copy-to", Out(), "--keep-folders", Site()}), cli::ExitFailed);
-    EXPECT_NE(err.str().find("复制文件时失败"), std::string::npos);
+    EXPECT_EQ(Run({"--sub", "--copy-to", Out(), "--keep-folders", Site()}), cli::ExitSomeFailed);
+    EXPECT_NE(err.str().find("无法创建目录"), std::string::npos) << err.str();
     EXPECT_TRUE(err.str().ends_with("\n2 file(s) begin with a UTF-8 byte-order mark\n"))
         << err.str();
     EXPECT_EQ(tree.Read("out/index.php"), Bom + "root");
@@ -95,7 +102,7 @@ TEST_F(QuarrinCli, ReportsCopyThatFailsAndGoesOn) {
 TEST_F(QuarrinCli, NeverCopiesThroughLinkLeadingOutOfTarget) {
     tree.MakeFolder("elsewhere/b");
     fs::create_directory_symlink(tree.Path("elsewhere"), tree.Path("out/a"));
-    EXPECT_EQ(Run({"--sub", "--copy-to", Out(), "--keep-folders", Site()}), cli::ExitFailed);
+    EXPECT_EQ(Run({"--sub", "--copy-to", Out(), "--keep-folders", Site()}), cli::ExitSomeFailed);
     EXPECT_TRUE(fs::is_empty(tree.Path("elsewhere/b")));
     EXPECT_EQ(tree.Read("out/index.php"), Bom + "root");
 }
@@ -103,16 +110,17 @@ TEST_F(QuarrinCli, NeverCopiesThroughLinkLeadingOutOfTarget) {
 
 TEST_F(QuarrinCli, ReportsExportThatCannotBeWritten) {
     EXPECT_EQ(Run({"--export", Utf8FromPathText(tree.Text("none/list.txt")), Site()}),
-              cli::ExitFailed);
+              cli::ExitSomeFailed);
     EXPECT_NE(err.str().find("cannot write the export file"), std::string::npos);
 }
 
 TEST_F(QuarrinCli, MissingFoldersAreUsageErrors) {
-    EXPECT_EQ(Run({Utf8FromPathText(tree.Text("absent"))}), cli::ExitUsage);
+    EXPECT_EQ(Run({Utf8FromPathText(tree.Text("absent"))}), cli::ExitUsageError);
     EXPECT_NE(err.str().find("folder does not exist"), std::string::npos);
-    EXPECT_EQ(Run({Utf8FromPathText(tree.Text("site/index.php"))}), cli::ExitUsage);
-    EXPECT_EQ(Run({""}), cli::ExitUsage);
-    EXPECT_EQ(Run({"--copy-to", Utf8FromPathText(tree.Text("absent")), Site()}), cli::ExitUsage);
+    EXPECT_EQ(Run({Utf8FromPathText(tree.Text("site/index.php"))}), cli::ExitUsageError);
+    EXPECT_EQ(Run({""}), cli::ExitUsageError);
+    EXPECT_EQ(Run({"--copy-to", Utf8FromPathText(tree.Text("absent")), Site()}),
+              cli::ExitUsageError);
     EXPECT_NE(err.str().find("copy target folder does not exist"), std::string::npos);
     EXPECT_EQ(out.str(), "");
 }
@@ -130,9 +138,12 @@ TEST_F(QuarrinCli, BadArgumentsAreUsageErrors) {
         {"UnknownOption", {"--recursive", Site()}, "unknown option --recursive"},
         {"ExtWithoutValue", {Site(), "--ext"}, "--ext needs a value"},
         {"KeepFoldersAlone", {"--keep-folders", Site()}, "--keep-folders needs --copy-to"},
+        {"BackupAlone", {"--backup", Site()}, "--backup needs --strip-bom"},
+        {"FlagWithValue", {"--sub=yes", Site()}, "--sub takes no value"},
+        {"CopyTargetTwice", {"--copy-to", Out(), "--copy-to=" + Out(), Site()}, "given twice"},
     };
     for (const UsageCase& c : cases) {
-        EXPECT_EQ(Run(c.args), cli::ExitUsage) << c.name;
+        EXPECT_EQ(Run(c.args), cli::ExitUsageError) << c.name;
         EXPECT_NE(err.str().find(c.message), std::string::npos) << c.name << ": " << err.str();
         EXPECT_NE(err.str().find("usage: quarrin-cli"), std::string::npos) << c.name;
         EXPECT_EQ(out.str(), "") << c.name;
@@ -140,8 +151,145 @@ TEST_F(QuarrinCli, BadArgumentsAreUsageErrors) {
 }
 
 TEST_F(QuarrinCli, HelpPrintsUsage) {
-    EXPECT_EQ(Run({"--help"}), cli::ExitOk);
-    EXPECT_NE(out.str().find("usage: quarrin-cli"), std::string::npos);
+    for (const char* help : {"--help", "-h"}) {
+        EXPECT_EQ(Run({Site(), help}), cli::ExitAllDone);
+        EXPECT_NE(out.str().find("usage: quarrin-cli"), std::string::npos);
+    }
 }
+
+TEST_F(QuarrinCli, OptionValuesAfterEqualsAndFolderAfterDoubleDash) {
+    tree.Write("-site/x.js", Bom);
+    const fs::path before = fs::current_path();
+    fs::current_path(tree.Root());
+    const int status = Run({"--ext=js", "--", "-site"});
+    fs::current_path(before);
+    EXPECT_EQ(status, cli::ExitAllDone);
+    EXPECT_EQ(out.str(), "-site/x.js\n");
+}
+
+TEST_F(QuarrinCli, FlatCopyIntoTheCheckedFolderKeepsTheListedFiles) {
+    tree.Write("r/x.txt", Bom + "top");
+    tree.Write("r/a/x.txt", Bom + "a");
+    tree.Write("r/b/x.txt", Bom + "b");
+    const std::string r = Utf8FromPathText(tree.Text("r"));
+    EXPECT_EQ(Run({"--sub", "--copy-to", r, r}), cli::ExitSomeFailed);
+    EXPECT_EQ(tree.Read("r/x.txt"), Bom + "top");
+    EXPECT_EQ(tree.Read("r/a/x.txt"), Bom + "a");
+    EXPECT_NE(err.str().find("目标是列表中的文件，不覆盖"), std::string::npos) << err.str();
+}
+
+TEST_F(QuarrinCli, HardLinkInTargetNeverLeadsTheCopyOutside) {
+    tree.Write("outside/index.php", "precious");
+    fs::create_hard_link(tree.Path("outside/index.php"), tree.Path("out/index.php"));
+    EXPECT_EQ(Run({"--copy-to", Out(), Site()}), cli::ExitAllDone);
+    EXPECT_EQ(tree.Read("outside/index.php"), "precious");
+    EXPECT_EQ(tree.Read("out/index.php"), Bom + "root");
+}
+
+TEST_F(QuarrinCli, StripsTheMarkFromEveryListedFileAndKeepsBackups) {
+    EXPECT_EQ(Run({"--sub", "--strip-bom", "--backup", Site()}), cli::ExitAllDone);
+    EXPECT_EQ(out.str(), Line("site/index.php") + Line("site/a/b/page.html"));
+    EXPECT_EQ(tree.Read("site/index.php"), "root");
+    EXPECT_EQ(tree.Read("site/a/b/page.html"), "deep");
+    EXPECT_EQ(tree.Read("site/index.php.bak"), Bom + "root");
+    EXPECT_EQ(tree.Read("site/a/readme.md"), Bom) << "not on the extension list";
+    EXPECT_NE(err.str().find("2 file(s) stripped of the mark\n"), std::string::npos);
+    EXPECT_EQ(Run({"--sub", Site()}), cli::ExitAllDone);
+    EXPECT_EQ(out.str(), "");
+}
+
+#ifndef _WIN32
+TEST_F(QuarrinCli, KeepsNamesThatAreNotUtf8AsTheirBytes) {
+    tree.Write("site/\xD6\xD0\xCE\xC4.txt", Bom + "gbk");
+    const std::string exportFile = Utf8FromPathText(tree.Text("list.txt"));
+    EXPECT_EQ(Run({"--copy-to", Out(), "--export", exportFile, Site()}), cli::ExitAllDone);
+    EXPECT_NE(out.str().find("/\xD6\xD0\xCE\xC4.txt\n"), std::string::npos);
+    EXPECT_EQ(tree.Read("out/\xD6\xD0\xCE\xC4.txt"), Bom + "gbk");
+    EXPECT_NE(tree.Read("list.txt").find("/\xD6\xD0\xCE\xC4.txt\r\n"), std::string::npos);
+}
+
+TEST_F(QuarrinCli, ReportsAFolderThatCannotBeReadAndGoesOn) {
+    tree.Write("site/locked/x.php", Bom);
+    fs::permissions(tree.Path("site/locked"), fs::perms::none);
+    if (fs::directory_iterator(tree.Path("site/locked")) != fs::directory_iterator())
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    EXPECT_EQ(Run({"--sub", Site()}), cli::ExitSomeFailed);
+    EXPECT_NE(err.str().find("cannot read folder " + Utf8FromPathText(tree.Text("site/locked"))),
+              std::string::npos);
+    EXPECT_EQ(out.str(), Line("site/index.php") + Line("site/a/b/page.html"));
+}
+
+// The program itself, under a file-size limit: a write past it fails that one file with its
+// reason, the program goes on, and nothing is left cut short.
+struct ProgramRun {
+    int Status = -1;
+    std::string Err;
+};
+
+// Standard error goes through a pipe: a file would be held to the limit too.
+ProgramRun RunProgramWithFileSizeLimit(const std::vector<std::string>& args, rlim_t limit) {
+    int errPipe[2];
+    if (::pipe(errPipe) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        rlimit small{limit, limit};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        ::dup2(errPipe[1], 2);
+        ::close(errPipe[0]);
+        const int nothing = ::open("/dev/null", O_WRONLY);
+        ::dup2(nothing, 1);
+        std::vector<char*> argv{const_cast<char*>(QUARRIN_CLI_PROGRAM)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(QUARRIN_CLI_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    ::close(errPipe[1]);
+    ProgramRun run;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(errPipe[0], buffer, sizeof buffer)) > 0;)
+        run.Err.append(buffer, static_cast<std::size_t>(got));
+    ::close(errPipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+TEST_F(QuarrinCli, ProgramOutlivesAFileSizeLimitAndLeavesEveryCopyWhole) {
+    const std::string big = Bom + std::string(20000, 'b');
+    tree.Write("site/big.txt", big);
+    tree.Write("out/big.txt", "an older copy, complete");
+    tree.Write("site/small.txt", Bom + "small");
+    tree.Write("site/large.php", big);
+    const ProgramRun run =
+        RunProgramWithFileSizeLimit({"--copy-to", Out(), "--strip-bom", Site()}, 4096);
+    EXPECT_EQ(run.Status, cli::ExitSomeFailed) << run.Err;
+    EXPECT_NE(run.Err.find("big.txt"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find(std::make_error_code(std::errc::file_too_large).message()),
+              std::string::npos)
+        << run.Err;
+    EXPECT_EQ(tree.Read("out/big.txt"), "an older copy, complete");
+    EXPECT_EQ(tree.Read("out/small.txt"), Bom + "small");
+    EXPECT_EQ(tree.Read("site/large.php"), big) << "a strip past the limit leaves the file";
+    EXPECT_EQ(tree.Read("site/small.txt"), "small");
+    for (const char* folder : {"out", "site"}) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(tree.Path(folder)))
+            EXPECT_FALSE(entry.path().filename().native().starts_with(".quarrin-"))
+                << "temporary file left: " << entry.path();
+    }
+}
+
+TEST_F(QuarrinCli, ExportPastAFileSizeLimitLeavesTheEarlierExport) {
+    tree.Write("list.txt", "earlier");
+    const ProgramRun run = RunProgramWithFileSizeLimit(
+        {"--export", Utf8FromPathText(tree.Text("list.txt")), Site()}, 10);
+    EXPECT_EQ(run.Status, cli::ExitSomeFailed) << run.Err;
+    EXPECT_NE(run.Err.find("cannot write the export file"), std::string::npos) << run.Err;
+    EXPECT_EQ(tree.Read("list.txt"), "earlier");
+}
+#endif
 
 } // namespace

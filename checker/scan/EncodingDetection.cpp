@@ -1,11 +1,8 @@
 #include "EncodingDetection.h"
 
-#include "FileStart.h"
-
 namespace quarrin {
 
-std::string_view DetectEncoding(const std::filesystem::path& file) {
-    const FileStart s = ReadFileStart(file);
+std::string_view ClassifyStart(const FileStart& s) {
     if (s[0] == 0xFF && s[1] == 0xFE)
         return EncodingClass::Unicode;
     if (s[0] == 0xEF && s[1] == 0xBB && s[2] == 0xBF)
@@ -15,6 +12,10 @@ std::string_view DetectEncoding(const std::filesystem::path& file) {
     if (s[0] == 0xD0 && s[1] == 0xD2 && s[2] == 0xB8)
         return EncodingClass::Gb2312;
     return EncodingClass::Other;
+}
+
+std::string_view DetectEncoding(const std::filesystem::path& file) {
+    return ClassifyStart(ReadFileStart(file));
 }
 
 } // namespace quarrin

@@ -1,6 +1,6 @@
 #include "ExportList.h"
 
-#include <fstream>
+#include "PlatformFile.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -40,18 +40,8 @@ std::string ExportText(const std::vector<PathText>& entries) {
 }
 
 bool ExportList(const std::vector<PathText>& entries, const std::filesystem::path& file) {
-    const std::string text = ExportText(entries);
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    if (!out.fail())
-        return true;
-    // A list cut short (disk full) would pass for the whole one: leave no file rather.
-    std::error_code error;
-    std::filesystem::remove(file, error);
-    return false;
+    // A list cut short (disk full) would pass for the whole one: the file is replaced whole.
+    return !platform::ReplaceWithBytes(file, ExportText(entries));
 }
 
 } // namespace quarrin

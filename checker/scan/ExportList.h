@@ -12,7 +12,7 @@ namespace quarrin {
 std::string ExportText(const std::vector<PathText>& entries);
 
 /** Writes the export into the file, replacing it whole. False when it could not be written;
- *  a file cut short by a failed write is removed. */
+ *  the file is then as it was. */
 bool ExportList(const std::vector<PathText>& entries, const std::filesystem::path& file);
 
 } // namespace quarrin

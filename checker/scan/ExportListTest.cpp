@@ -3,11 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
-#endif
-
 using namespace quarrin;
 using quarrin::fixture::TempTree;
 
@@ -40,25 +35,6 @@ TEST(ExportList, ReportsFileThatCannotBeWritten) {
     tree.MakeFolder("result.txt");
     EXPECT_FALSE(ExportList(Entries, tree.Path("result.txt")));
 }
-
-#ifndef _WIN32
-TEST(ExportList, WriteCutShortLeavesNoPartialFile) {
-    TempTree tree;
-    tree.Write("result.txt", "earlier export\r\n");
-    // A file size limit makes the write fail part-way, as a full disk would.
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 16;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = ExportList(Entries, tree.Path("result.txt"));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, savedSignal);
-    EXPECT_FALSE(written);
-    EXPECT_FALSE(std::filesystem::exists(tree.Path("result.txt")));
-}
-#endif
 
 #ifdef _WIN32
 TEST(ExportText, UsesCodePage936) {

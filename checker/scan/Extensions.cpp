@@ -1,6 +1,6 @@
 #include "Extensions.h"
 
-#include <string_view>
+#include <algorithm>
 
 namespace quarrin {
 
@@ -11,22 +11,29 @@ PathText GetExtension(const PathText& fullPath) {
     return fullPath.substr(dot + 1);
 }
 
-bool IsListedExtension(const PathText& extension, const PathText& extensionList) {
-    if (extensionList.empty())
-        return false;
-    const PathText wanted = LowerCase(extension);
-    const PathText list = LowerCase(extensionList);
-    const std::basic_string_view<PathChar> rest(list);
+ExtensionList::ExtensionList(const PathText& list) {
+    if (list.empty())
+        return;
+    const PathText lower = LowerCase(list);
     std::size_t start = 0;
     while (true) {
-        const auto bar = rest.find(PathChar('|'), start);
-        const auto entry = rest.substr(start, bar == PathText::npos ? PathText::npos : bar - start);
-        if (entry == wanted)
-            return true;
+        const auto bar = lower.find(PathChar('|'), start);
+        entries_.push_back(
+            lower.substr(start, bar == PathText::npos ? PathText::npos : bar - start));
         if (bar == PathText::npos)
-            return false;
+            return;
         start = bar + 1;
     }
+}
+
+bool ExtensionList::Contains(const PathText& extension) const {
+    if (entries_.empty())
+        return false;
+    return std::find(entries_.begin(), entries_.end(), LowerCase(extension)) != entries_.end();
+}
+
+bool IsListedExtension(const PathText& extension, const PathText& extensionList) {
+    return ExtensionList(extensionList).Contains(extension);
 }
 
 } // namespace quarrin

@@ -1,60 +1,79 @@
 #include "FileCopy.h"
 
-#include "FolderPaths.h"
+#include "PlatformFile.h"
 
 namespace quarrin {
 
 namespace fs = std::filesystem;
 
-namespace {
+std::string CopyOutcome::Message() const {
+    switch (Result) {
+    case CopyResult::Copied:
+        return {};
+    case CopyResult::SourceMissing:
+        return "源文件不存在";
+    default:
+        return "复制文件时失败";
+    }
+}
 
-fs::path NewFile(const PathText& source, const PathText& destination) {
+std::string CopyOutcome::Detail() const {
+    if (Result == CopyResult::Copied)
+        return {};
+    if (Result == CopyResult::SourceMissing)
+        return "路径：" + Utf8FromPathText(Source);
+    return "oldName=" + Utf8FromPathText(Source) + " newName=" + Utf8FromPathText(Destination);
+}
+
+std::string CopyOutcome::Reason() const {
+    std::string reason;
+    switch (Result) {
+    case CopyResult::Copied:
+        return {};
+    case CopyResult::SourceMissing:
+        reason = "源文件不存在";
+        break;
+    case CopyResult::ListedSource:
+        reason = "目标是列表中的文件，不覆盖";
+        break;
+    case CopyResult::FolderNotMade:
+        reason = "无法创建目录";
+        break;
+    case CopyResult::LeadsOutOfTarget:
+        reason = "目标里的链接指向目标目录之外";
+        break;
+    case CopyResult::CopyFailed:
+        reason = "复制文件时失败";
+        break;
+    }
+    if (Error)
+        reason += "（" + Error.message() + "）";
+    return reason;
+}
+
+CopyOutcome CopyOneFile(const PathText& source, const PathText& destination) {
+    CopyOutcome outcome{CopyResult::Copied, source, destination, {}};
+    std::error_code error;
+    if (!fs::is_regular_file(source, error)) {
+        outcome.Result = CopyResult::SourceMissing;
+        return outcome;
+    }
     fs::path newFile = destination;
     if (EndsWithSeparator(destination))
         newFile /= fs::path(source).filename();
-    return newFile;
-}
-
-CopyOutcome SourceMissing(const PathText& source) {
-    return {CopyCode::SourceMissing, "源文件不存在", "路径：" + Utf8FromPathText(source)};
-}
-
-CopyOutcome CopyFailed(const PathText& source, const PathText& destination) {
-    return {CopyCode::CopyFailed, "复制文件时失败",
-            "oldName=" + Utf8FromPathText(source) + " newName=" + Utf8FromPathText(destination)};
-}
-
-} // namespace
-
-CopyOutcome CopyOneFile(const PathText& source, const PathText& destination) {
-    std::error_code error;
-    if (!fs::is_regular_file(source, error))
-        return SourceMissing(source);
-
-    // copy_file refuses a destination that is the source itself, so nothing is truncated.
-    if (!fs::copy_file(source, NewFile(source, destination), fs::copy_options::overwrite_existing,
-                       error) ||
-        error)
-        return CopyFailed(source, destination);
-    return {};
-}
-
-CopyOutcome CopyOneFileInside(const PathText& source, const PathText& destination,
-                              const PathText& folder) {
-    std::error_code error;
-    if (!fs::is_regular_file(source, error))
-        return SourceMissing(source);
-
-    // A link in the target, to a folder or to a file, may lead anywhere: a copy would be
-    // written through it into a file outside the target. Links are told by their own type,
-    // not by resolving them, which some Windows volumes do not support.
-    const fs::path newFile = NewFile(source, destination);
-    const fs::file_type present = fs::symlink_status(newFile, error).type();
-    if (present != fs::file_type::not_found && present != fs::file_type::regular)
-        return CopyFailed(source, destination);
-    if (!PlainFoldersBelow(folder, newFile.parent_path()))
-        return CopyFailed(source, destination);
-    return CopyOneFile(source, destination);
+    // Renaming a copy over the source itself would be no loss, but a file copied onto itself
+    // is no copy either.
+    if (platform::IdentityOf(newFile) == platform::IdentityOf(source)) {
+        outcome.Result = CopyResult::CopyFailed;
+        outcome.Error = std::make_error_code(std::errc::file_exists);
+        return outcome;
+    }
+    const platform::ReplaceOutcome replaced = platform::ReplaceWithContentOf(source, newFile);
+    if (replaced.Result != platform::ReplaceResult::Replaced) {
+        outcome.Result = CopyResult::CopyFailed;
+        outcome.Error = replaced.Error;
+    }
+    return outcome;
 }
 
 } // namespace quarrin

@@ -2,37 +2,46 @@
 
 #include "PathText.h"
 
-#include <cstdint>
 #include <string>
+#include <system_error>
 
 namespace quarrin {
 
-namespace CopyCode {
-inline constexpr std::int16_t Copied = 0;
-inline constexpr std::int16_t SourceMissing = 3;
-inline constexpr std::int16_t CopyFailed = 4;
-} // namespace CopyCode
+/** What became of one listed file in a copy. */
+enum class CopyResult {
+    Copied,           // the new file is a complete copy
+    SourceMissing,    // the listed file is gone; nothing was written
+    ListedSource,     // the new file would have replaced one of the listed files, which is kept
+    FolderNotMade,    // a folder below the target could not be made
+    LeadsOutOfTarget, // a link in the target would have taken the copy out of it
+    CopyFailed,       // reading or writing failed; the old file of that name is as it was
+};
 
-/** What became of one copy. Message and Detail are UTF-8 and empty after a copy. */
 struct CopyOutcome {
-    std::int16_t Code = CopyCode::Copied;
-    std::string Message;
-    std::string Detail;
+    CopyResult Result = CopyResult::Copied;
+    PathText Source;
+    PathText Destination;  // as given: a folder ending with a separator, or the new file's path
+    std::error_code Error; // the system's reason, where it gave one
+
+    bool Copied() const { return Result == CopyResult::Copied; }
+    /** The short message of the outcome: empty after a copy, "源文件不存在" for a missing
+     *  source, "复制文件时失败" for every other failure. */
+    std::string Message() const;
+    /** "路径：" and the source for a missing one; "oldName=", the source, " newName=" and the
+     *  destination for the other failures; empty after a copy. UTF-8. */
+    std::string Detail() const;
+    /** Why it failed, in a few words (with the system's reason where it gave one); empty after a
+     *  copy. UTF-8. */
+    std::string Reason() const;
 };
 
 /**
- * Copies one file, replacing a file of the same name. A destination that ends with a
+ * Copies one file through a temporary file in the destination's folder that is renamed over
+ * the new name, so an existing file of that name is replaced whole or left as it was, and a
+ * link in its place is replaced, never written through. A destination that ends with a
  * separator is an existing folder, and the copy keeps the source's name there; any other
  * destination is the new file's full path. Never copies a file onto itself.
  */
 CopyOutcome CopyOneFile(const PathText& source, const PathText& destination);
-
-/**
- * CopyOneFile, but only when the new file stays inside the folder: it lies below the folder
- * with no link on the way, and is not itself a link or anything but a plain file. Otherwise
- * the copy fails as CopyOneFile's does, and nothing is written.
- */
-CopyOutcome CopyOneFileInside(const PathText& source, const PathText& destination,
-                              const PathText& folder);
 
 } // namespace quarrin

@@ -10,8 +10,8 @@ namespace quarrin {
  *  be opened, stay 0. */
 using FileStart = std::array<std::uint8_t, 3>;
 
-// The platform layer for the scan's only file reads: a stream carries too much setup for
-// three bytes when a scan opens a hundred thousand files.
+/** Reads the file's first bytes by its path (the walk reads them relative to an open folder,
+ *  in PlatformFolder). */
 FileStart ReadFileStart(const std::filesystem::path& file);
 
 } // namespace quarrin

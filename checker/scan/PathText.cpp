@@ -1,5 +1,7 @@
 #include "PathText.h"
 
+#include <type_traits>
+
 #ifdef _WIN32
 #include <windows.h>
 #endif
@@ -30,13 +32,22 @@ bool EndsWithSeparator(const PathText& text) {
 }
 
 PathText PathTextFromUtf8(const std::string& utf8) {
-    const std::u8string bytes(utf8.begin(), utf8.end());
-    return std::filesystem::path(bytes).native();
+    // Where paths are bytes they are taken as they come: a name need not be UTF-8 at all.
+    if constexpr (std::is_same_v<PathChar, char>) {
+        return utf8;
+    } else {
+        const std::u8string bytes(utf8.begin(), utf8.end());
+        return std::filesystem::path(bytes).native();
+    }
 }
 
 std::string Utf8FromPathText(const PathText& text) {
-    const std::u8string bytes = std::filesystem::path(text).u8string();
-    return std::string(bytes.begin(), bytes.end());
+    if constexpr (std::is_same_v<PathChar, char>) {
+        return text;
+    } else {
+        const std::u8string bytes = std::filesystem::path(text).u8string();
+        return std::string(bytes.begin(), bytes.end());
+    }
 }
 
 } // namespace quarrin

@@ -35,14 +35,14 @@ bool LeavesTargetFolder(const PathText& relative) {
     return false;
 }
 
-bool CreateRelativeFolders(const PathText& entry, const PathText& sourceRoot,
-                           const PathText& target) {
+FoldersResult CreateRelativeFolders(const PathText& entry, const PathText& sourceRoot,
+                                    const PathText& target, std::error_code& error) {
     const PathText relative = RelativePath(entry, sourceRoot);
     if (LeavesTargetFolder(relative))
-        return true;
+        return FoldersResult::Ready;
     const auto lastSeparator = relative.rfind(Separator);
     if (lastSeparator == PathText::npos)
-        return true;
+        return FoldersResult::Ready;
 
     PathText folder = target;
     std::size_t from = 0;
@@ -54,17 +54,16 @@ bool CreateRelativeFolders(const PathText& entry, const PathText& sourceRoot,
             continue;
         folder += part;
         if (!FolderPathExists(folder)) {
-            std::error_code error;
             fs::create_directory(folder, error);
             if (error)
-                return false;
+                return FoldersResult::NotMade;
         }
         // A link below the target may lead out of it: nothing is created through it.
         if (!PlainFoldersBelow(target, folder))
-            return false;
+            return FoldersResult::LeadsOut;
         folder += Separator;
     }
-    return true;
+    return FoldersResult::Ready;
 }
 
 PathText CopyDestination(const PathText& entry, const PathText& sourceRoot, const PathText& target,

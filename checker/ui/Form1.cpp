@@ -1,18 +1,23 @@
 #include "Form1.h"
 
-#include "FileCopy.h"
+#include "CopyRun.h"
 #include "FolderPaths.h"
-#include "FolderScan.h"
 #include "Notice.h"
 #include "QtPathText.h"
 #include "RelativeFolders.h"
+#include "StripBom.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+
+#include <memory>
 
 namespace quarrin::ui {
 
@@ -21,12 +26,67 @@ namespace {
 const QString Caption = QStringLiteral("Quarrin v1.0 20110405 - Quarrin 项目组");
 const QString DefaultExtensions = QStringLiteral("php|asp|txt|js|html");
 
+// A box lists at most this many failed files; the count says how many there were in all.
+constexpr std::size_t ListedFailures = 10;
+
 template <typename Control, typename... Args>
 Control* Place(QWidget* window, const char* name, QRect geometry, Args&&... args) {
     auto* control = new Control(std::forward<Args>(args)..., window);
     control->setObjectName(QLatin1String(name));
     control->setGeometry(geometry);
     return control;
+}
+
+bool IsUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// "N 个…：" and one line per failure (the first few), each the file and why.
+template <typename Failure>
+QString FailureList(const QString& heading, const std::vector<Failure>& failures) {
+    QString text = heading;
+    for (std::size_t i = 0; i < failures.size() && i < ListedFailures; ++i)
+        text += QLatin1Char('\n') + failures[i].first + QStringLiteral("：") + failures[i].second;
+    if (failures.size() > ListedFailures)
+        text += QStringLiteral("\n……");
+    return text;
+}
+
+QString CopyOutcomeText(const CopyRunResult& result) {
+    std::vector<std::pair<QString, QString>> failures;
+    for (const CopyOutcome& outcome : result.Outcomes) {
+        if (!outcome.Copied())
+            failures.emplace_back(DisplayText(outcome.Source),
+                                  QString::fromStdString(outcome.Reason()));
+    }
+    if (failures.empty())
+        return QStringLiteral("复制成功！");
+    return FailureList(QStringLiteral("%1 个文件复制失败（共 %2 个）：")
+                           .arg(failures.size())
+                           .arg(result.Outcomes.size()),
+                       failures);
+}
+
+QString UnreachedText(const std::vector<UnreachedFolder>& unreached) {
+    std::vector<std::pair<QString, QString>> failures;
+    for (const UnreachedFolder& folder : unreached)
+        failures.emplace_back(DisplayText(folder.Path),
+                              QString::fromStdString(folder.Error.message()));
+    return FailureList(
+        QStringLiteral("%1 个目录无法读取，其中的文件没有检测：").arg(unreached.size()), failures);
 }
 
 } // namespace
@@ -63,6 +123,12 @@ Form1::Form1(ExportFolders exportFolders, QWidget* parent)
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     lbl_msg->setPalette(red);
 
+    // The result list's context menu: its one entry removes the mark.
+    stripAction_ = new QAction(QStringLiteral("去除BOM"), List1);
+    stripAction_->setObjectName(QStringLiteral("stripAction"));
+    List1->addAction(stripAction_);
+    List1->setContextMenuPolicy(Qt::ActionsContextMenu);
+
     QWidget* tabOrder[] = {cmd_check,  txt_path,  chk_sub,  txt_ext, List1,
                            cmd_daochu, txt_path2, chk_copy, cmd_copy};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
@@ -72,9 +138,58 @@ Form1::Form1(ExportFolders exportFolders, QWidget* parent)
     connect(cmd_check, &QPushButton::clicked, this, &Form1::cmd_check_Click);
     connect(cmd_daochu, &QPushButton::clicked, this, &Form1::cmd_daochu_Click);
     connect(cmd_copy, &QPushButton::clicked, this, &Form1::cmd_copy_Click);
+    connect(stripAction_, &QAction::triggered, this, &Form1::StripMark);
+    // Input is dropped during a run wherever it is aimed in this window.
+    qApp->installEventFilter(this);
+}
+
+Form1::~Form1() {
+    qApp->removeEventFilter(this);
+    scanProgress_.StopRequested = true;
+    runProgress_.StopRequested = true;
+    background_.Wait();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (!background_.Running() || !IsUserInput(event->type()))
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget && widget->window() == this;
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    // Closing ends the program at once, also in the middle of a run.
+    scanProgress_.StopRequested = true;
+    runProgress_.StopRequested = true;
+    background_.Wait();
+    event->accept();
+}
+
+void Form1::BeginRun() {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+}
+
+void Form1::EndRun() {
+    QApplication::restoreOverrideCursor();
+}
+
+void Form1::ShowFound(std::size_t count) {
+    lbl_msg->setText(count == 0 ? QStringLiteral("没有发现bom文件")
+                                : QStringLiteral("共发现%1个有bom的文件").arg(count));
+}
+
+std::vector<PathText> Form1::ListedPaths() const {
+    std::vector<PathText> entries;
+    entries.reserve(static_cast<std::size_t>(List1->count()));
+    for (int row = 0; row < List1->count(); ++row)
+        entries.push_back(PathFromVariant(List1->item(row)->data(Qt::UserRole)));
+    return entries;
 }
 
 void Form1::cmd_check_Click() {
+    // The user's input is dropped during a run; this keeps a run from being started otherwise.
+    if (background_.Running())
+        return;
     const QString folder = txt_path->text();
     if (folder.isEmpty() || !FolderPathExists(ToPathText(folder))) {
         Notice::Show(this, QStringLiteral("路径不存在"));
@@ -83,59 +198,90 @@ void Form1::cmd_check_Click() {
     txt_path->setText(FromPathText(NormaliseFolderText(ToPathText(folder))));
 
     cmd_check->setEnabled(false);
-    const std::vector<PathText> found =
-        ScanFolder(ToPathText(txt_path->text()), ToPathText(txt_ext->text()), chk_sub->isChecked());
-    List1->clear();
-    for (const PathText& file : found)
-        List1->addItem(FromPathText(FoldCaseLikeFileSystem(file)));
-    lbl_msg->setText(found.empty() ? QStringLiteral("没有发现bom文件")
-                                   : QStringLiteral("共发现%1个有bom的文件").arg(found.size()));
-    cmd_check->setEnabled(true);
+    BeginRun();
+    scanProgress_.Found = 0;
+    scanProgress_.StopRequested = false;
+    auto result = std::make_shared<ScanResult>();
+    const PathText root = ToPathText(txt_path->text());
+    const PathText extensions = ToPathText(txt_ext->text());
+    const bool includeSubfolders = chk_sub->isChecked();
+    background_.Start(
+        [=, this] { *result = ScanFolder(root, extensions, includeSubfolders, &scanProgress_); },
+        [this] {
+            lbl_msg->setText(
+                QStringLiteral("正在检测… 已找到 %1 个").arg(scanProgress_.Found.load()));
+        },
+        [=, this] {
+            List1->setUpdatesEnabled(false);
+            List1->clear();
+            for (const PathText& file : result->Found) {
+                const PathText listed = FoldCaseLikeFileSystem(file);
+                auto* item = new QListWidgetItem(DisplayText(listed));
+                item->setData(Qt::UserRole, PathVariant(listed));
+                List1->addItem(item);
+            }
+            List1->setUpdatesEnabled(true);
+            ShowFound(result->Found.size());
+            cmd_check->setEnabled(true);
+            EndRun();
+            if (!result->Unreached.empty())
+                Notice::Show(this, UnreachedText(result->Unreached));
+            emit runFinished();
+        });
 }
 
 void Form1::createFolder(const QString& listedPath) {
+    std::error_code ignored;
     CreateRelativeFolders(ToPathText(listedPath), ToPathText(txt_path->text()),
-                          ToPathText(txt_path2->text()));
+                          ToPathText(txt_path2->text()), ignored);
 }
 
 void Form1::cmd_copy_Click() {
+    if (background_.Running())
+        return;
     const QString target = txt_path2->text();
     if (target.isEmpty() || !FolderPathExists(ToPathText(target))) {
         Notice::Show(this, QStringLiteral("复制到目录路径不存在"));
         return;
     }
     txt_path2->setText(FromPathText(NormaliseFolderText(ToPathText(target))));
-
-    cmd_copy->setEnabled(false);
-    for (int row = 0; row < List1->count(); ++row) {
-        const QString listedPath = List1->item(row)->text();
-        const bool keepFolders = chk_copy->isChecked();
-        if (keepFolders)
-            createFolder(listedPath);
-        const PathText entry = ToPathText(listedPath);
-        // A file that is gone or cannot be copied is passed over; the run goes on.
-        const PathText target = ToPathText(txt_path2->text());
-        CopyOneFileInside(entry,
-                          CopyDestination(entry, ToPathText(txt_path->text()), target, keepFolders),
-                          target);
-    }
-    cmd_copy->setEnabled(true);
-
-    Notice::Show(this, List1->count() == 0 ? QStringLiteral("列表里面没有记录")
-                                           : QStringLiteral("复制成功！"));
-}
-
-void Form1::cmd_daochu_Click() {
     if (List1->count() == 0) {
         Notice::Show(this, QStringLiteral("列表里面没有记录"));
         return;
     }
-    std::vector<PathText> entries;
-    entries.reserve(static_cast<std::size_t>(List1->count()));
-    for (int row = 0; row < List1->count(); ++row)
-        entries.push_back(ToPathText(List1->item(row)->text()));
 
-    const ExportOutcome outcome = WriteExportFile(exportFolders_, entries);
+    cmd_copy->setEnabled(false);
+    BeginRun();
+    runProgress_.Done = 0;
+    runProgress_.StopRequested = false;
+    auto request = std::make_shared<CopyRequest>(
+        CopyRequest{ListedPaths(), ToPathText(txt_path->text()), ToPathText(txt_path2->text()),
+                    chk_copy->isChecked()});
+    auto result = std::make_shared<CopyRunResult>();
+    const QString shownBefore = lbl_msg->text();
+    background_.Start([=, this] { *result = RunCopy(*request, &runProgress_); },
+                      [=, this] {
+                          lbl_msg->setText(QStringLiteral("正在复制… %1/%2")
+                                               .arg(runProgress_.Done.load())
+                                               .arg(request->Entries.size()));
+                      },
+                      [=, this] {
+                          lbl_msg->setText(shownBefore);
+                          cmd_copy->setEnabled(true);
+                          EndRun();
+                          Notice::Show(this, CopyOutcomeText(*result));
+                          emit runFinished();
+                      });
+}
+
+void Form1::cmd_daochu_Click() {
+    if (background_.Running())
+        return;
+    if (List1->count() == 0) {
+        Notice::Show(this, QStringLiteral("列表里面没有记录"));
+        return;
+    }
+    const ExportOutcome outcome = WriteExportFile(exportFolders_, ListedPaths());
     const QString file = QDir::toNativeSeparators(outcome.File);
     switch (outcome.Where) {
     case ExportOutcome::BesideProgram:
@@ -148,6 +294,67 @@ void Form1::cmd_daochu_Click() {
         Notice::Show(this, QStringLiteral("导出失败：无法写入 %1").arg(file));
         break;
     }
+}
+
+void Form1::StripMark() {
+    if (background_.Running())
+        return;
+    // The selected entry, or every entry when none is selected.
+    std::vector<int> rows;
+    for (int row = 0; row < List1->count(); ++row) {
+        if (List1->item(row)->isSelected())
+            rows.push_back(row);
+    }
+    if (rows.empty()) {
+        for (int row = 0; row < List1->count(); ++row)
+            rows.push_back(row);
+    }
+    if (rows.empty()) {
+        Notice::Show(this, QStringLiteral("列表里面没有记录"));
+        return;
+    }
+    if (!Notice::Confirm(this,
+                         QStringLiteral("确定要去除这 %1 个文件开头的BOM吗？").arg(rows.size())))
+        return;
+
+    std::vector<PathText> files;
+    for (int row : rows)
+        files.push_back(PathFromVariant(List1->item(row)->data(Qt::UserRole)));
+    BeginRun();
+    runProgress_.Done = 0;
+    runProgress_.StopRequested = false;
+    auto result = std::make_shared<StripRunResult>();
+    background_.Start([=, this] { *result = RunStripBom(files, false, &runProgress_); },
+                      [=, this] {
+                          lbl_msg->setText(QStringLiteral("正在去除BOM… %1/%2")
+                                               .arg(runProgress_.Done.load())
+                                               .arg(rows.size()));
+                      },
+                      [=, this] {
+                          // The list holds the files that begin with the mark: those that no longer
+                          // do go.
+                          std::vector<std::pair<QString, QString>> failures;
+                          for (std::size_t i = result->Outcomes.size(); i-- > 0;) {
+                              const StripOutcome& outcome = result->Outcomes[i];
+                              if (outcome.Result == StripResult::Failed)
+                                  failures.emplace(failures.begin(), DisplayText(outcome.File),
+                                                   QString::fromStdString(outcome.Reason()));
+                              else
+                                  delete List1->takeItem(rows[i]);
+                          }
+                          ShowFound(static_cast<std::size_t>(List1->count()));
+                          EndRun();
+                          const std::size_t stripped = result->CountOf(StripResult::Stripped);
+                          Notice::Show(
+                              this,
+                              failures.empty()
+                                  ? QStringLiteral("已去除 %1 个文件的BOM").arg(stripped)
+                                  : FailureList(QStringLiteral("已去除 %1 个文件的BOM，%2 个失败：")
+                                                    .arg(stripped)
+                                                    .arg(failures.size()),
+                                                failures));
+                          emit runFinished();
+                      });
 }
 
 } // namespace quarrin::ui

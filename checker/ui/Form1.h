@@ -1,9 +1,13 @@
 #pragma once
 
+#include "BackgroundRun.h"
 #include "ExportFolders.h"
+#include "FolderScan.h"
+#include "RunProgress.h"
 
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -13,23 +17,43 @@ class QPushButton;
 namespace quarrin::ui {
 
 /** The checker's window: the folder to check, the result list, and the check, export and
- *  copy runs. Each run completes inside its click. */
+ *  copy runs, and the removal of the mark from listed files. The check, the copy and the
+ *  removal run off the window's thread: the window repaints and shows their progress, and
+ *  drops the user's input until they end, so nothing else can be started meanwhile. */
 class Form1 : public QWidget {
     Q_OBJECT
   public:
     explicit Form1(ExportFolders exportFolders = ExportFolders::ForThisProgram(),
                    QWidget* parent = nullptr);
+    ~Form1() override;
 
     /** Creates the listed file's relative folders below the copy target, from the current
      *  texts of txt_path2 (target) and txt_path (source root). */
     void createFolder(const QString& listedPath);
 
+  signals:
+    /** A check, copy or mark removal has ended and its outcome is shown. */
+    void runFinished();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     void cmd_check_Click();
     void cmd_copy_Click();
     void cmd_daochu_Click();
+    void StripMark();
+
+    void ShowFound(std::size_t count);
+    std::vector<PathText> ListedPaths() const;
+    void BeginRun();
+    void EndRun();
 
     ExportFolders exportFolders_;
+    BackgroundRun background_;
+    ScanProgress scanProgress_;
+    RunProgress runProgress_;
 
     QPushButton* cmd_check;
     QLabel* Label1;
@@ -43,6 +67,7 @@ class Form1 : public QWidget {
     QLineEdit* txt_path2;
     QCheckBox* chk_copy;
     QPushButton* cmd_copy;
+    QAction* stripAction_;
 };
 
 } // namespace quarrin::ui

@@ -2,6 +2,7 @@
 #include "Notice.h"
 
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -12,7 +13,15 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTimer>
+#include <csignal>
+#include <cstdio>
 
 using quarrin::ui::ExportFolders;
 using quarrin::ui::Form1;
@@ -50,7 +59,11 @@ class Form1Test : public QObject {
   private slots:
     void init() {
         messages.clear();
-        Notice::SetRecorder([this](const QString& text) { messages << text; });
+        confirmAnswer = true;
+        Notice::SetRecorder([this](const QString& text) {
+            messages << text;
+            return confirmAnswer;
+        });
         temp.reset(new QTemporaryDir);
         site = temp->filePath(QStringLiteral("Site"));
         WriteFile(site + "/index.php", Bom + "root");
@@ -226,11 +239,12 @@ class Form1Test : public QObject {
         QVERIFY(!QFileInfo::exists(out + "/News"));
     }
 
-    void copyGoesOnPastMissingFile() {
+    void copyGoesOnPastMissingFileAndSaysWhichFailed() {
         runCheck(site, true);
         QFile::remove(site + "/News/a.html");
         runCopy(temp->filePath(QStringLiteral("out")), false);
-        QCOMPARE(messages, QStringList{"复制成功！"});
+        QCOMPARE(messages, QStringList{QStringLiteral("1 个文件复制失败（共 3 个）：\n") +
+                                       listTexts()[1] + QStringLiteral("：源文件不存在")});
         QCOMPARE(ReadFile(temp->filePath(QStringLiteral("out/b.js"))), Bom + "deep");
     }
 
@@ -244,7 +258,10 @@ class Form1Test : public QObject {
         QVERIFY(QFile::link(elsewhere + "/index.php", out + "/index.php"));
         runCheck(site, true);
         runCopy(out, true);
-        QCOMPARE(messages, QStringList{"复制成功！"});
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(QStringLiteral("3 个文件复制失败（共 3 个）：")),
+                 qPrintable(messages[0]));
+        QVERIFY(messages[0].contains(QStringLiteral("目标里的链接指向目标目录之外")));
         QCOMPARE(QDir(elsewhere).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
                  QStringList{"index.php"});
         QCOMPARE(ReadFile(elsewhere + "/index.php"), QByteArray("precious"));
@@ -306,13 +323,227 @@ class Form1Test : public QObject {
         QVERIFY(plain);
     }
 
+#ifndef Q_OS_WIN
+    void keepsNamesThatAreNotUtf8AsTheirBytes() {
+        const QByteArray gbk("\xD6\xD0\xCE\xC4.txt"); // 中文 in GBK
+        const QByteArray folder = QFile::encodeName(site);
+        const QByteArray file = folder + "/" + gbk;
+        // QFile cannot name it; the bytes go through the C library.
+        FILE* made = std::fopen(file.constData(), "wb");
+        QVERIFY(made);
+        std::fwrite("\xEF\xBB\xBFgbk", 1, 6, made);
+        std::fclose(made);
+        runCheck(site, false);
+        QVERIFY2(listTexts().contains(Normalised(site) + QStringLiteral("中文.txt")),
+                 qPrintable(listTexts().join('|')));
+
+        runCopy(temp->filePath(QStringLiteral("out")), false);
+        QCOMPARE(messages, QStringList{"复制成功！"});
+        const QByteArray copied = QFile::encodeName(temp->filePath("out")) + "/" + gbk;
+        FILE* raw = std::fopen(copied.constData(), "rb");
+        QVERIFY2(raw, "the copy keeps the name's bytes");
+        char head[7] = {};
+        QCOMPARE(std::fread(head, 1, 6, raw), std::size_t(6));
+        std::fclose(raw);
+        QCOMPARE(QByteArray(head), QByteArray("\xEF\xBB\xBFgbk"));
+
+        click("cmd_daochu");
+        QVERIFY(ReadFile(temp->filePath("program/result.txt")).contains(file + "\r\n"));
+        // Nor can QTemporaryDir remove them.
+        std::remove(file.constData());
+        std::remove(copied.constData());
+    }
+#endif
+
+    void copyIntoTheCheckedFolderKeepsTheListedFiles() {
+        WriteFile(site + "/Other/index.php", Bom + "other");
+        runCheck(site, true);
+        runCopy(site, false);
+        QCOMPARE(messages.size(), 1);
+        // The two files below the checked folder land beside it as new files.
+        QVERIFY2(messages[0].startsWith(QStringLiteral("2 个文件复制失败（共 4 个）：")),
+                 qPrintable(messages[0]));
+        QVERIFY(messages[0].contains(QStringLiteral("目标是列表中的文件，不覆盖")));
+        QCOMPARE(ReadFile(site + "/index.php"), Bom + "root");
+        QCOMPARE(ReadFile(site + "/Other/index.php"), Bom + "other");
+    }
+
+    void staysResponsiveAndShowsTheCountDuringALargeScan() {
+        const QString big = temp->filePath(QStringLiteral("big"));
+        for (int folder = 0; folder < 100; ++folder) {
+            const QString dir = big + QStringLiteral("/f%1").arg(folder);
+            QDir().mkpath(dir);
+            for (int n = 0; n < 200; ++n)
+                WriteFile(dir + QStringLiteral("/p%1.txt").arg(n), Bom);
+        }
+        QStringList seen;
+        QTimer watch;
+        watch.setInterval(2);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const QString shown = label("lbl_msg")->text();
+            if (seen.isEmpty() || seen.last() != shown)
+                seen << shown;
+        });
+        QSignalSpy finished(window.get(), &Form1::runFinished);
+        window->findChild<QLineEdit*>("txt_path")->setText(big);
+        check("chk_sub")->setChecked(true);
+        watch.start();
+        click("cmd_check");
+        QVERIFY(!button("cmd_check")->isEnabled());
+        // Clicks during the run are dropped, not replayed afterwards.
+        button("cmd_check")->setEnabled(true);
+        click("cmd_check");
+        click("cmd_check");
+        button("cmd_check")->setEnabled(false);
+        QVERIFY(finished.wait(60000));
+        watch.stop();
+        QTest::qWait(100);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(label("lbl_msg")->text(), QStringLiteral("共发现20000个有bom的文件"));
+        QVERIFY(button("cmd_check")->isEnabled());
+
+        const QRegularExpression counting(QStringLiteral("^正在检测… 已找到 (\\d+) 个$"));
+        QList<int> counts;
+        for (const QString& shown : seen) {
+            const auto match = counting.match(shown);
+            if (match.hasMatch())
+                counts << match.captured(1).toInt();
+        }
+        QVERIFY2(counts.size() >= 2, qPrintable(seen.join('|')));
+        QVERIFY2(counts.last() > counts.first(), qPrintable(seen.join('|')));
+        QVERIFY(messages.isEmpty());
+    }
+
+    void stripMarkFromTheSelectedEntryAfterConfirmation() {
+        runCheck(site, true);
+        list()->setCurrentRow(1);
+        stripMark();
+        QCOMPARE(messages, QStringList({QStringLiteral("确定要去除这 1 个文件开头的BOM吗？"),
+                                        QStringLiteral("已去除 1 个文件的BOM")}));
+        QCOMPARE(ReadFile(site + "/News/a.html"), QByteArray("news"));
+        QCOMPARE(ReadFile(site + "/index.php"), Bom + "root");
+        QCOMPARE(listTexts().size(), 2);
+        QCOMPARE(label("lbl_msg")->text(), QStringLiteral("共发现2个有bom的文件"));
+    }
+
+    void stripMarkFromEveryEntryWhenNoneIsSelected() {
+        runCheck(site, true);
+        list()->clearSelection();
+        stripMark();
+        QCOMPARE(messages, QStringList({QStringLiteral("确定要去除这 3 个文件开头的BOM吗？"),
+                                        QStringLiteral("已去除 3 个文件的BOM")}));
+        QCOMPARE(ReadFile(site + "/index.php"), QByteArray("root"));
+        QCOMPARE(ReadFile(site + "/News/Deep/b.js"), QByteArray("deep"));
+        QCOMPARE(list()->count(), 0);
+        QCOMPARE(label("lbl_msg")->text(), QStringLiteral("没有发现bom文件"));
+    }
+
+    void stripMarkDeclinedChangesNothing() {
+        runCheck(site, true);
+        confirmAnswer = false;
+        stripMark();
+        QCOMPARE(messages, QStringList{QStringLiteral("确定要去除这 3 个文件开头的BOM吗？")});
+        QCOMPARE(ReadFile(site + "/index.php"), Bom + "root");
+        QCOMPARE(list()->count(), 3);
+    }
+
+    void stripConfirmationIsARealYesNoBox() {
+        runCheck(site, true);
+        Notice::SetRecorder(nullptr);
+        QString shown;
+        bool yesNo = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            shown = box->text();
+            yesNo = box->windowTitle() == QStringLiteral("Quarrin") &&
+                    box->icon() == QMessageBox::NoIcon &&
+                    box->standardButtons() == (QMessageBox::Yes | QMessageBox::No);
+            box->button(QMessageBox::No)->click();
+        });
+        list()->findChild<QAction*>("stripAction")->trigger();
+        QCOMPARE(shown, QStringLiteral("确定要去除这 3 个文件开头的BOM吗？"));
+        QVERIFY(yesNo);
+        QCOMPARE(ReadFile(site + "/index.php"), Bom + "root");
+    }
+
+    void stripMarkThatFailsSaysWhich() {
+        runCheck(site, true);
+        QFile::remove(site + "/index.php");
+        list()->clearSelection();
+        stripMark();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[1].startsWith(QStringLiteral("已去除 2 个文件的BOM，1 个失败：\n") +
+                                        Normalised(site) +
+                                        QStringLiteral("index.php：去除BOM失败")),
+                 qPrintable(messages[1]));
+        QCOMPARE(listTexts(), QStringList{Normalised(site) + "index.php"});
+    }
+
+    void contextMenuOfTheListOffersTheRemoval() {
+        runCheck(site, true);
+        QString offered;
+        QTimer::singleShot(200, this, [&] {
+            if (QWidget* menu = QApplication::activePopupWidget()) {
+                for (QAction* action : menu->actions())
+                    offered += action->text();
+                menu->close();
+            }
+        });
+        QContextMenuEvent open(QContextMenuEvent::Mouse, QPoint(20, 20),
+                               list()->viewport()->mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(list()->viewport(), &open);
+        QTRY_COMPARE(offered, QStringLiteral("去除BOM"));
+    }
+
+#ifdef Q_OS_LINUX
+    // The program sets this up in main(), before any window exists; the tests do not.
+    void programIgnoresTheFileSizeSignal() {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(QUARRIN_PROGRAM), {});
+        QVERIFY(program.waitForStarted());
+        QFile status(QStringLiteral("/proc/%1/status").arg(program.processId()));
+        bool ignored = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!ignored && waited.elapsed() < 10000) {
+            QTest::qWait(20);
+            QVERIFY(status.open(QIODevice::ReadOnly));
+            for (const QByteArray& line : status.readAll().split('\n')) {
+                if (line.startsWith("SigIgn:"))
+                    ignored = (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGXFSZ - 1)) & 1;
+            }
+            status.close();
+        }
+        program.kill();
+        program.waitForFinished();
+        QVERIFY(ignored);
+        QVERIFY2(std::signal(SIGXFSZ, SIG_DFL) == SIG_DFL, "the tests leave the signal alone");
+    }
+#endif
+
   private:
-    QString text(const char* name) const { return window->findChild<QLineEdit*>(name)->text(); }
-    QCheckBox* check(const char* name) const { return window->findChild<QCheckBox*>(name); }
-    QLabel* label(const char* name) const { return window->findChild<QLabel*>(name); }
-    QPushButton* button(const char* name) const { return window->findChild<QPushButton*>(name); }
-    QListWidget* list() const { return window->findChild<QListWidget*>("List1"); }
-    void click(const char* name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QString text(const char* name) const {
+        return window->findChild<QLineEdit*>(name)->text();
+    }
+    QCheckBox* check(const char* name) const {
+        return window->findChild<QCheckBox*>(name);
+    }
+    QLabel* label(const char* name) const {
+        return window->findChild<QLabel*>(name);
+    }
+    QPushButton* button(const char* name) const {
+        return window->findChild<QPushButton*>(name);
+    }
+    QListWidget* list() const {
+        return window->findChild<QListWidget*>("List1");
+    }
+    void click(const char* name) const {
+        QTest::mouseClick(button(name), Qt::LeftButton);
+    }
 
     QStringList listTexts() const {
         QStringList texts;
@@ -321,20 +552,41 @@ class Form1Test : public QObject {
         return texts;
     }
 
+    // Clicks the button and, when that started a run (the button is off during one), waits
+    // for the run to end.
+    void clickAndWait(const char* name) {
+        QSignalSpy finished(window.get(), &Form1::runFinished);
+        click(name);
+        if (!button(name)->isEnabled())
+            QVERIFY(finished.wait(20000));
+    }
+
     void runCheck(const QString& folder, bool withSubfolders) {
         window->findChild<QLineEdit*>("txt_path")->setText(folder);
         check("chk_sub")->setChecked(withSubfolders);
-        click("cmd_check");
+        clickAndWait("cmd_check");
     }
 
     void runCopy(const QString& target, bool keepFolders) {
         window->findChild<QLineEdit*>("txt_path2")->setText(target);
         if (keepFolders)
             check("chk_copy")->setChecked(true);
-        click("cmd_copy");
+        clickAndWait("cmd_copy");
+    }
+
+    void stripMark() {
+        QSignalSpy finished(window.get(), &Form1::runFinished);
+        QAction* strip = list()->findChild<QAction*>("stripAction");
+        QVERIFY(strip && list()->actions().contains(strip));
+        QCOMPARE(strip->text(), QStringLiteral("去除BOM"));
+        const qsizetype asked = messages.size();
+        strip->trigger();
+        if (confirmAnswer && messages.size() > asked)
+            QVERIFY(finished.wait(20000));
     }
 
     QStringList messages;
+    bool confirmAnswer = true;
     std::unique_ptr<QTemporaryDir> temp;
     QString site;
     std::unique_ptr<Form1> window;

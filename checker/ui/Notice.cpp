@@ -6,9 +6,16 @@ namespace quarrin::ui {
 
 namespace {
 
-std::function<void(const QString&)>& Recorder() {
-    static std::function<void(const QString&)> recorder;
+std::function<bool(const QString&)>& Recorder() {
+    static std::function<bool(const QString&)> recorder;
     return recorder;
+}
+
+QMessageBox::StandardButton Ask(QWidget* parent, const QString& text,
+                                QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quarrin"), text, buttons, parent);
+    box.setWindowModality(Qt::ApplicationModal);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 } // namespace
@@ -18,12 +25,16 @@ void Notice::Show(QWidget* parent, const QString& text) {
         Recorder()(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quarrin"), text, QMessageBox::Ok, parent);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.exec();
+    Ask(parent, text, QMessageBox::Ok);
 }
 
-void Notice::SetRecorder(std::function<void(const QString&)> recorder) {
+bool Notice::Confirm(QWidget* parent, const QString& text) {
+    if (Recorder())
+        return Recorder()(text);
+    return Ask(parent, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void Notice::SetRecorder(std::function<bool(const QString&)> recorder) {
     Recorder() = std::move(recorder);
 }
 

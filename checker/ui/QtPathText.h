@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QVariant>
 
 namespace quarrin::ui {
 
@@ -24,5 +25,14 @@ inline QString FromPathText(const PathText& text) {
     return QFile::decodeName(QByteArray::fromStdString(text));
 #endif
 }
+
+/** The path as a user reads it. Names that are not UTF-8 are mostly GBK on the sites this is
+ *  made for, so they are shown as GB18030 text rather than as replacement marks; the path
+ *  itself is kept apart (PathVariant), never taken back from this text. */
+QString DisplayText(const PathText& text);
+
+/** The path, exactly, in a form a list entry can carry beside its text. */
+QVariant PathVariant(const PathText& text);
+PathText PathFromVariant(const QVariant& value);
 
 } // namespace quarrin::ui
