@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -350,6 +351,18 @@ class MainWindowTest : public QObject {
         frmMain window;
         QCOMPARE(window.LogFilePath,
                  QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/Veltran.log"));
+    }
+
+    void logFallbackIsTheProgramsFolderInTheUsersDataFolder() {
+        // The organization and the program share the name; the folder must not repeat it.
+        QCoreApplication::setOrganizationName(QStringLiteral("Veltran"));
+        QCoreApplication::setApplicationName(QStringLiteral("Veltran"));
+        const QString path = UserDataLogFilePath();
+        QCoreApplication::setOrganizationName(QString());
+        QCoreApplication::setApplicationName(QStringLiteral("main_window_test"));
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QCOMPARE(path, QDir::toNativeSeparators(data + "/Veltran/Veltran.log"));
+        QVERIFY(QFileInfo(QFileInfo(path).absolutePath()).isDir());
     }
 
     void logPathJoinsWithExactlyOneSeparator_data() {
