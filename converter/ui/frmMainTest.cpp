@@ -193,6 +193,14 @@ class MainWindowTest : public QObject {
         CheckSeparator(window);
     }
 
+    void windowFirstOpensAtTheDesignedInnerSize() {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), QSize(Px(7875), Px(5895)));
+        QCOMPARE(window.lstFiles->geometry(), QRect(Px(84), Px(412), Px(6200), Px(4200)));
+    }
+
     void tooSmallWindowSnapsToTheMinimumInBothDimensions() {
         frmMain window;
         window.show();
@@ -216,6 +224,30 @@ class MainWindowTest : public QObject {
         window.lblInfo->setGeometry(3, 17, 115, 12);
         window.CenterInfoLabel();
         QCOMPARE(window.lblInfo->pos(), QPoint(42, 17));
+    }
+
+    void busyPanelShowsTheWholeProgressText_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("designed size") << QSize(Px(7875), Px(5895));
+        QTest::newRow("larger") << QSize(900, 700);
+    }
+    void busyPanelShowsTheWholeProgressText() {
+        QFETCH(QSize, size);
+        frmMain window;
+        window.show();
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        const int centre = window.cmdConvertInfo->geometry().center().x();
+        window.SetInfoCaption(QStringLiteral("正在处理，请稍侯...(ESC 中断)"));
+        window.CenterInfoLabel();
+        // Progress captions change without re-centring.
+        for (const char* caption :
+             {"正在处理，已完成 11 %...(ESC 中断)", "正在处理，已完成 100 %...(ESC 中断)"}) {
+            window.SetInfoCaption(QString::fromUtf8(caption));
+            QVERIFY2(window.cmdConvertInfo->rect().contains(window.lblInfo->geometry()), caption);
+            QVERIFY(window.lstFiles->geometry().contains(window.cmdConvertInfo->geometry()));
+            QVERIFY(qAbs(window.cmdConvertInfo->geometry().center().x() - centre) <= 1);
+        }
     }
 
     void clearSelectionDeselectsEveryEntryOnly() {

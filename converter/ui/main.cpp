@@ -1,3 +1,4 @@
+#include "ChineseDesktop.h"
 #include "StartUp.h"
 #include "frmMain.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Veltran"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltran"));
+    veltran::UseChineseDesktop(app);
 
     std::unique_ptr<frmMain> window;
     veltran::Main([&window] {
