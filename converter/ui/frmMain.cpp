@@ -253,7 +253,10 @@ void frmMain::closeEvent(QCloseEvent* event) {
     const char* stateText = (state & Qt::WindowMinimized)   ? "1"
                             : (state & Qt::WindowMaximized) ? "2"
                                                             : "0";
-    veltran::WriteSetting(QStringLiteral("Window"), QLatin1String(stateText));
+    // Writing the store waits for the disk twice (its lock file and the store itself), which
+    // can take seconds; most closes find the state already stored and write nothing.
+    if (veltran::ReadSetting(QStringLiteral("Window"), QString()) != QLatin1String(stateText))
+        veltran::WriteSetting(QStringLiteral("Window"), QLatin1String(stateText));
     // A long operation waiting in YieldEvents sees this and stops at once.
     Closing = true;
     event->accept();

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -288,6 +289,7 @@ class MainWindowTest : public QObject {
     void closingSavesTheWindowState() {
         QFETCH(int, state);
         QFETCH(QString, stored);
+        WriteSetting("Window", stored == "1" ? "2" : "1"); // the last close's state differs
         frmMain window;
         window.show();
         window.setWindowState(Qt::WindowStates(state));
@@ -295,6 +297,22 @@ class MainWindowTest : public QObject {
         QVERIFY(window.IsClosing());
         QSettings file(Store->filePath("Veltran.ini"), QSettings::IniFormat);
         QCOMPARE(file.value("Parameter/Window").toString(), stored);
+    }
+
+    void closingWithTheStateAlreadyStoredLeavesTheStoreUntouched() {
+        const QString store = Store->filePath("Veltran.ini");
+        {
+            QFile file(store);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("; untouched\n[Parameter]\nWindow=0\n"); // a rewrite drops the comment
+        }
+        frmMain window;
+        window.show();
+        window.close();
+        QVERIFY(window.IsClosing());
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("; untouched"));
     }
 
     void exitButtonClosesTheWindow() {

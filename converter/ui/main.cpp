@@ -3,6 +3,7 @@
 #include "frmMain.h"
 
 #include <QApplication>
+#include <QIcon>
 
 #include <memory>
 
@@ -11,6 +12,9 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("Veltran"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltran"));
     veltran::UseChineseDesktop(app);
+    // The installed menu entry and icon; a build run from its folder has neither.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.veltran"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("org.example.veltran")));
 
     std::unique_ptr<frmMain> window;
     veltran::Main([&window] {
