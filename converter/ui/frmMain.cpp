@@ -138,6 +138,11 @@ void frmMain::CreateControls() {
     chkU8BOM = Named(new QCheckBox(QStringLiteral("带BOM"), freCode), "chkU8BOM");
     Place(chkU8BOM, 2520, 308, 825, 285);
     chkU8BOM->setChecked(true);
+    // "带BOM" was designed for 宋体's half-width letters; with a proportional font it needs a
+    // few pixels more, which the box takes towards the frame's edge instead of cutting "M".
+    const int captionWidth = std::max(chkU8BOM->width(), chkU8BOM->sizeHint().width());
+    chkU8BOM->resize(std::min(captionWidth, freCode->width() - 3 - chkU8BOM->x()),
+                     chkU8BOM->height());
 
     // The busy panel: borderless, in the window colours, over the middle of the list.
     cmdConvertInfo = Named(new QFrame(this), "cmdConvertInfo");

@@ -98,8 +98,15 @@ class MainWindowTest : public QObject {
         auto* control = window.findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->parentWidget()->objectName(), container);
-        QCOMPARE(control->geometry(),
-                 QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height())));
+        const QRect designed(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height()));
+        if (name == "chkU8BOM") { // widens within its frame to show its whole caption
+            QCOMPARE(control->pos(), designed.topLeft());
+            QCOMPARE(control->height(), designed.height());
+            QVERIFY(control->width() >= designed.width());
+            QVERIFY(control->geometry().right() < control->parentWidget()->width());
+        } else {
+            QCOMPARE(control->geometry(), designed);
+        }
         QCOMPARE(control->isEnabled(), enabled);
         QCOMPARE(control->toolTip(), toolTip);
         QCOMPARE(control->isHidden(), name == "cmdConvertInfo");
