@@ -5,6 +5,8 @@
 #                                         and find | xargs head -c3, 100,000 files
 #   scripts/bench.sh filelist [COUNT]     adding a folder of COUNT files to the converter's list,
 #                                         beside find (default 100,000)
+#   scripts/bench.sh close [ROUNDS]       closing each window (Alt+F4) to the end of its process,
+#                                         beside xmessage, on a virtual display with a window manager
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,8 +26,13 @@ bench_filelist() {
     QT_QPA_PLATFORM=offscreen build/bin/file_list_bench "$@"
 }
 
+bench_close() {
+    cmake --build build --target Veltran Quarrin
+    bench/desktop/close-time.sh build/bin "$@"
+}
+
 usage() {
-    echo "usage: scripts/bench.sh engine [MB] | checker [PARENT_DIR] | filelist [COUNT]" >&2
+    echo "usage: scripts/bench.sh engine [MB] | checker [PARENT_DIR] | filelist [COUNT] | close [ROUNDS]" >&2
     exit 2
 }
 
@@ -36,8 +43,9 @@ case "$mode" in
     engine) runner=bench_engine ;;
     checker) runner=bench_checker ;;
     filelist) runner=bench_filelist ;;
+    close) runner=bench_close ;;
     *) usage ;;
 esac
 
-scripts/setup.sh
+if [[ "$mode" == close ]]; then scripts/setup.sh run; else scripts/setup.sh; fi
 "$runner" "$@"

@@ -2,7 +2,8 @@
 # Installs the Debian packages the project needs (only those missing), then
 # configures and builds everything into ./build.
 #   scripts/setup.sh         packages for building and testing
-#   scripts/setup.sh run     the same, plus fonts and a virtual display for the windows
+#   scripts/setup.sh run     the same, plus a virtual display for the windows
+#   scripts/setup.sh package the same, plus what building the Debian package needs
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,13 +13,19 @@ build_packages=(
     libicu-dev libopencc-dev libopencc-data
     libgtest-dev libgmock-dev
     clang-format
+    qt6-translations-l10n fonts-noto-cjk
+    librsvg2-bin desktop-file-utils appstream
 )
-run_packages=(fonts-noto-cjk xvfb xauth imagemagick xdg-utils)
+# A virtual display; the closing-time benchmark adds a window manager, a peer and a driver.
+run_packages=(xvfb xauth imagemagick xdg-utils openbox x11-utils xdotool)
+# dpkg-shlibdeps finds the package's library dependencies.
+package_packages=(dpkg-dev)
 
 wanted=("${build_packages[@]}")
-if [[ "${1:-}" == run ]]; then
-    wanted+=("${run_packages[@]}")
-fi
+case "${1:-}" in
+    run) wanted+=("${run_packages[@]}") ;;
+    package) wanted+=("${package_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -29,7 +29,10 @@ QString ProgramLogFilePath() {
 }
 
 QString UserDataLogFilePath() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    // The shared data folder plus the program's own: the per-application location would
+    // add the organization's folder too, and both are named Veltran.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/Veltran");
     QDir().mkpath(folder);
     return LogFilePathIn(folder);
 }

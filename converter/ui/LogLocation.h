@@ -8,5 +8,5 @@ QString LogFilePathIn(const QString& folder);
 /** Beside the program when that folder can be written, otherwise in the user's data folder. */
 QString ProgramLogFilePath();
 
-/** The log's place in the user's data folder, which is created when missing. */
+/** "Veltran.log" in the folder Veltran of the user's data folder, which is created when missing. */
 QString UserDataLogFilePath();

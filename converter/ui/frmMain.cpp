@@ -1,5 +1,6 @@
 #include "frmMain.h"
 
+#include "ChineseDesktop.h"
 #include "Credits.h"
 #include "LineControl.h"
 #include "LogLocation.h"
@@ -19,6 +20,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -33,15 +35,6 @@ constexpr int DesignedInnerHeight = 5895;
 constexpr int MinimumOuterWidth = Px(8000);
 constexpr int MinimumOuterHeight = Px(6400);
 constexpr int SeparatorGap = Px(200); // between the list's bottom and Line1
-
-// 9-point 宋体; where it is missing, a CJK font whose Latin letters are half-width
-// like its own, so captions fit their designed widths.
-QFont DesignedFont() {
-    QFont font;
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Noto Sans Mono CJK SC")});
-    font.setPointSize(9);
-    return font;
-}
 
 template <typename T> T* Named(T* widget, const char* name) {
     widget->setObjectName(QLatin1String(name));
@@ -59,7 +52,7 @@ veltran::EncodingId ChosenEncoding(const QRadioButton* utf8, const QRadioButton*
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("GB/BIG/UTF-8 文件编码转换 V1.3"));
-    setFont(DesignedFont());
+    setFont(veltran::UiFont());
     setMouseTracking(true);
     CreateControls();
     SetTabOrder();
@@ -82,7 +75,7 @@ void frmMain::CreateControls() {
 
     Label1 = Named(new QLabel(QString::fromUtf16(veltran::HomePageAddress), this), "Label1");
     Place(Label1, 3307, 135, 1260, 180);
-    QFont linkFont = DesignedFont();
+    QFont linkFont = veltran::UiFont();
     linkFont.setUnderline(true);
     Label1->setFont(linkFont);
     Label1->setCursor(Qt::PointingHandCursor);
@@ -145,6 +138,11 @@ void frmMain::CreateControls() {
     chkU8BOM = Named(new QCheckBox(QStringLiteral("带BOM"), freCode), "chkU8BOM");
     Place(chkU8BOM, 2520, 308, 825, 285);
     chkU8BOM->setChecked(true);
+    // "带BOM" was designed for 宋体's half-width letters; with a proportional font it needs a
+    // few pixels more, which the box takes towards the frame's edge instead of cutting "M".
+    const int captionWidth = std::max(chkU8BOM->width(), chkU8BOM->sizeHint().width());
+    chkU8BOM->resize(std::min(captionWidth, freCode->width() - 3 - chkU8BOM->x()),
+                     chkU8BOM->height());
 
     // The busy panel: borderless, in the window colours, over the middle of the list.
     cmdConvertInfo = Named(new QFrame(this), "cmdConvertInfo");
@@ -240,13 +238,17 @@ void frmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (windowState() & Qt::WindowMinimized)
         return;
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    // Before the window is shown it has no frame yet, so its outer size would read as its
+    // inner size and the minimum would wrongly grow the designed inner size.
+    if (isVisible() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         const QSize outer = frameGeometry().size();
         if (outer.width() < MinimumOuterWidth || outer.height() < MinimumOuterHeight)
             resize(QSize(MinimumOuterWidth, MinimumOuterHeight) - (outer - size()));
     }
     for (QWidget* control : LaidOutControls())
         ApplyControlLayout(control);
+
+    FitInfoPanel();
 
     const int outerWidth = frameGeometry().width();
     const int lineY = lstFiles->y() + lstFiles->height() + SeparatorGap;
@@ -259,7 +261,10 @@ void frmMain::closeEvent(QCloseEvent* event) {
     const char* stateText = (state & Qt::WindowMinimized)   ? "1"
                             : (state & Qt::WindowMaximized) ? "2"
                                                             : "0";
-    veltran::WriteSetting(QStringLiteral("Window"), QLatin1String(stateText));
+    // Writing the store waits for the disk twice (its lock file and the store itself), which
+    // can take seconds; most closes find the state already stored and write nothing.
+    if (veltran::ReadSetting(QStringLiteral("Window"), QString()) != QLatin1String(stateText))
+        veltran::WriteSetting(QStringLiteral("Window"), QLatin1String(stateText));
     // A long operation waiting in YieldEvents sees this and stops at once.
     Closing = true;
     event->accept();
@@ -307,6 +312,22 @@ void frmMain::CenterInfoLabel() {
 void frmMain::SetInfoCaption(const QString& caption) {
     lblInfo->setText(caption);
     lblInfo->adjustSize();
+    FitInfoPanel();
+}
+
+void frmMain::FitInfoPanel() {
+    // A caption wider than the panel would be cut at its edge: the panel grows by the same
+    // amount on both sides, so its centre and the label's place on screen stay.
+    const int margin = lblInfo->height() / 2;
+    const int overLeft = margin - lblInfo->x();
+    const int overRight = lblInfo->x() + lblInfo->width() + margin - cmdConvertInfo->width();
+    const int grow = std::max({0, overLeft, overRight});
+    if (grow == 0)
+        return;
+    const QRect panel = cmdConvertInfo->geometry();
+    cmdConvertInfo->setGeometry(panel.x() - grow, panel.y(), panel.width() + 2 * grow,
+                                panel.height());
+    lblInfo->move(lblInfo->x() + grow, lblInfo->y());
 }
 
 bool frmMain::YieldEvents(bool atOnce) {

@@ -137,6 +137,8 @@ class frmMain : public QWidget {
     // Placed in twips; the designed place is what the layout table records.
     void Place(QWidget* control, int left, int top, int width, int height);
     void SetLinkColour(const QColor& colour);
+    /** Widens the busy panel about its centre until lblInfo fits inside it. */
+    void FitInfoPanel();
 
     void cmdAbout_Click();
     void cmdExit_Click();

@@ -9,6 +9,8 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -97,8 +99,15 @@ class MainWindowTest : public QObject {
         auto* control = window.findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->parentWidget()->objectName(), container);
-        QCOMPARE(control->geometry(),
-                 QRect(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height())));
+        const QRect designed(Px(twips.x()), Px(twips.y()), Px(twips.width()), Px(twips.height()));
+        if (name == "chkU8BOM") { // widens within its frame to show its whole caption
+            QCOMPARE(control->pos(), designed.topLeft());
+            QCOMPARE(control->height(), designed.height());
+            QVERIFY(control->width() >= designed.width());
+            QVERIFY(control->geometry().right() < control->parentWidget()->width());
+        } else {
+            QCOMPARE(control->geometry(), designed);
+        }
         QCOMPARE(control->isEnabled(), enabled);
         QCOMPARE(control->toolTip(), toolTip);
         QCOMPARE(control->isHidden(), name == "cmdConvertInfo");
@@ -195,6 +204,14 @@ class MainWindowTest : public QObject {
         CheckSeparator(window);
     }
 
+    void windowFirstOpensAtTheDesignedInnerSize() {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), QSize(Px(7875), Px(5895)));
+        QCOMPARE(window.lstFiles->geometry(), QRect(Px(84), Px(412), Px(6200), Px(4200)));
+    }
+
     void tooSmallWindowSnapsToTheMinimumInBothDimensions() {
         frmMain window;
         window.show();
@@ -218,6 +235,30 @@ class MainWindowTest : public QObject {
         window.lblInfo->setGeometry(3, 17, 115, 12);
         MainWindowProbe(window).CenterInfoLabel();
         QCOMPARE(window.lblInfo->pos(), QPoint(42, 17));
+    }
+
+    void busyPanelShowsTheWholeProgressText_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("designed size") << QSize(Px(7875), Px(5895));
+        QTest::newRow("larger") << QSize(900, 700);
+    }
+    void busyPanelShowsTheWholeProgressText() {
+        QFETCH(QSize, size);
+        frmMain window;
+        window.show();
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        const int centre = window.cmdConvertInfo->geometry().center().x();
+        window.SetInfoCaption(QStringLiteral("正在处理，请稍侯...(ESC 中断)"));
+        window.CenterInfoLabel();
+        // Progress captions change without re-centring.
+        for (const char* caption :
+             {"正在处理，已完成 11 %...(ESC 中断)", "正在处理，已完成 100 %...(ESC 中断)"}) {
+            window.SetInfoCaption(QString::fromUtf8(caption));
+            QVERIFY2(window.cmdConvertInfo->rect().contains(window.lblInfo->geometry()), caption);
+            QVERIFY(window.lstFiles->geometry().contains(window.cmdConvertInfo->geometry()));
+            QVERIFY(qAbs(window.cmdConvertInfo->geometry().center().x() - centre) <= 1);
+        }
     }
 
     void clearSelectionDeselectsEveryEntryOnly() {
@@ -258,6 +299,7 @@ class MainWindowTest : public QObject {
     void closingSavesTheWindowState() {
         QFETCH(int, state);
         QFETCH(QString, stored);
+        WriteSetting("Window", stored == "1" ? "2" : "1"); // the last close's state differs
         frmMain window;
         window.show();
         window.setWindowState(Qt::WindowStates(state));
@@ -265,6 +307,22 @@ class MainWindowTest : public QObject {
         QVERIFY(MainWindowProbe(window).IsClosing());
         QSettings file(Store->filePath("Veltran.ini"), QSettings::IniFormat);
         QCOMPARE(file.value("Parameter/Window").toString(), stored);
+    }
+
+    void closingWithTheStateAlreadyStoredLeavesTheStoreUntouched() {
+        const QString store = Store->filePath("Veltran.ini");
+        {
+            QFile file(store);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("; untouched\n[Parameter]\nWindow=0\n"); // a rewrite drops the comment
+        }
+        frmMain window;
+        window.show();
+        window.close();
+        QVERIFY(window.IsClosing());
+        QFile file(store);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("; untouched"));
     }
 
     void exitButtonClosesTheWindow() {
@@ -353,6 +411,18 @@ class MainWindowTest : public QObject {
         frmMain window;
         QCOMPARE(MainWindowProbe(window).LogFilePath(),
                  QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + "/Veltran.log"));
+    }
+
+    void logFallbackIsTheProgramsFolderInTheUsersDataFolder() {
+        // The organization and the program share the name; the folder must not repeat it.
+        QCoreApplication::setOrganizationName(QStringLiteral("Veltran"));
+        QCoreApplication::setApplicationName(QStringLiteral("Veltran"));
+        const QString path = UserDataLogFilePath();
+        QCoreApplication::setOrganizationName(QString());
+        QCoreApplication::setApplicationName(QStringLiteral("main_window_test"));
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        QCOMPARE(path, QDir::toNativeSeparators(data + "/Veltran/Veltran.log"));
+        QVERIFY(QFileInfo(QFileInfo(path).absolutePath()).isDir());
     }
 
     void logPathJoinsWithExactlyOneSeparator_data() {

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -153,6 +154,16 @@ void frmText::done(int result) {
     LastRuleIndex() = static_cast<std::int16_t>(number - 1);
     StoreRule(number);
     QDialog::done(result);
+}
+
+void frmText::keyPressEvent(QKeyEvent* event) {
+    // Only 确定 and the close box close the editor: a user pressing Escape to stop a run
+    // would otherwise close it and store the rule unseen.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void frmText::cmbNumber_Click() {

@@ -33,6 +33,7 @@ class frmText : public QDialog {
   protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void cmbNumber_Click();

@@ -223,7 +223,6 @@ class frmTextTest : public QObject {
         QTest::newRow("exit button") << "click";
         QTest::newRow("access key Alt+Y") << "alt+y";
         QTest::newRow("close box") << "close";
-        QTest::newRow("escape") << "escape";
     }
 
     void everyWayOfClosingStoresTheRuleAndReopensOnIt() {
@@ -237,10 +236,8 @@ class frmTextTest : public QObject {
             QTest::mouseClick(Control<QPushButton>("cmdExit"), Qt::LeftButton);
         } else if (way == QLatin1String("alt+y")) {
             QTest::keyClick(editor.get(), Qt::Key_Y, Qt::AltModifier);
-        } else if (way == QLatin1String("close")) {
-            editor->close();
         } else {
-            QTest::keyClick(OldBox(), Qt::Key_Escape);
+            editor->close();
         }
         QTRY_VERIFY(!editor->isVisible());
 
@@ -252,6 +249,21 @@ class frmTextTest : public QObject {
         QCOMPARE(Number()->currentText(), QStringLiteral("5"));
         QCOMPARE(OldBox()->toPlainText(), QStringLiteral("foo"));
         QCOMPARE(NewBox()->toPlainText(), QStringLiteral("bar"));
+    }
+
+    void escapeNeitherClosesTheEditorNorStoresTheRule() {
+        Open();
+        Choose(Number(), QStringLiteral("5"));
+        Type(OldBox(), QStringLiteral("foo"));
+        for (QWidget* focus : std::initializer_list<QWidget*>{OldBox(), NewBox(), Number()}) {
+            focus->setFocus();
+            QTest::keyClick(focus, Qt::Key_Escape);
+        }
+        QTest::qWait(50);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(OldBox()->toPlainText(), QStringLiteral("foo"));
+        QCOMPARE(LastRuleIndex(), std::int16_t(0));
+        QVERIFY(ProgramRuleTable()[4].OldText.empty());
     }
 
     void typedLineBreaksAreStoredAsCrLf() {
