@@ -64,6 +64,7 @@ class MainWindowProbe {
 
     void ClearSelection() { Window.ClearSelection(); }
     void CenterInfoLabel() { Window.CenterInfoLabel(); }
+    void SetInfoCaption(const QString& caption) { Window.SetInfoCaption(caption); }
     bool YieldEvents(bool atOnce) { return Window.YieldEvents(atOnce); }
     bool IsClosing() const { return Window.IsClosing(); }
 

@@ -249,12 +249,13 @@ class MainWindowTest : public QObject {
         window.resize(size);
         QTRY_COMPARE(window.size(), size);
         const int centre = window.cmdConvertInfo->geometry().center().x();
-        window.SetInfoCaption(QStringLiteral("正在处理，请稍侯...(ESC 中断)"));
-        window.CenterInfoLabel();
+        testing::MainWindowProbe probe(window);
+        probe.SetInfoCaption(QStringLiteral("正在处理，请稍侯...(ESC 中断)"));
+        probe.CenterInfoLabel();
         // Progress captions change without re-centring.
         for (const char* caption :
              {"正在处理，已完成 11 %...(ESC 中断)", "正在处理，已完成 100 %...(ESC 中断)"}) {
-            window.SetInfoCaption(QString::fromUtf8(caption));
+            probe.SetInfoCaption(QString::fromUtf8(caption));
             QVERIFY2(window.cmdConvertInfo->rect().contains(window.lblInfo->geometry()), caption);
             QVERIFY(window.lstFiles->geometry().contains(window.cmdConvertInfo->geometry()));
             QVERIFY(qAbs(window.cmdConvertInfo->geometry().center().x() - centre) <= 1);
@@ -319,7 +320,7 @@ class MainWindowTest : public QObject {
         frmMain window;
         window.show();
         window.close();
-        QVERIFY(window.IsClosing());
+        QVERIFY(testing::MainWindowProbe(window).IsClosing());
         QFile file(store);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().startsWith("; untouched"));
