@@ -85,18 +85,15 @@ ConversionResult ConvertFile(const std::filesystem::path& path,
         if (!ScriptMappingAvailable()) {
             return {FailureReason::TablesUnavailable};
         }
-        auto content = ReadFileBytes(path);
-        if (!content) {
-            return {FailureReason::CannotRead};
+        FileContent read = ReadFileContent(path);
+        if (read.Reason != FailureReason::None) {
+            return {read.Reason};
         }
-        ConvertedContent converted = ConvertContent(std::move(*content), options);
+        ConvertedContent converted = ConvertContent(std::move(read.Content), options);
         if (!converted.Result.Ok()) {
             return converted.Result;
         }
-        if (!ReplaceFileContent(path, converted.Output, options.KeepBackup)) {
-            return {FailureReason::CannotWrite};
-        }
-        return {};
+        return {ReplaceFileContent(path, converted.Output, options.KeepBackup, read.Stamp)};
     } catch (const std::bad_alloc&) {
         return {FailureReason::OutOfMemory};
     } catch (const std::exception&) {

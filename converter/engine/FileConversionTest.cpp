@@ -9,8 +9,6 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -276,28 +274,27 @@ class FailedConversion : public testing::Test {
     }
     void ExpectUntouched() const {
         EXPECT_EQ(ReadBytes(file), GbTraditional);
+        EXPECT_EQ(ReadBytes(backup), "older backup");
         EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
     }
+    const ConversionOptions GbToUtf8WithBackup{
+        .Source = EncGb, .Target = EncUtf8, .KeepBackup = true};
     TempFolder folder;
     fs::path file = folder / "page.htm";
     fs::path backup = folder / "page.htm.bak";
 };
 
 TEST_F(FailedConversion, MissingFileFails) {
-    EXPECT_FALSE(ConvertFile(folder / "missing.htm",
-                             {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true})
-                     .Ok());
+    EXPECT_EQ(ConvertFile(folder / "missing.htm", GbToUtf8WithBackup).Reason,
+              FailureReason::CannotRead);
     ExpectUntouched();
 }
 
 TEST_F(FailedConversion, FolderInPlaceOfAFileFails) {
     fs::create_directory(folder / "dir.htm");
-    EXPECT_FALSE(
-        ConvertFile(folder / "dir.htm", {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true})
-            .Ok());
-    EXPECT_FALSE(
-        ConvertFile(file / "below.htm", {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true})
-            .Ok());
+    EXPECT_EQ(ConvertFile(folder / "dir.htm", GbToUtf8WithBackup).Reason, FailureReason::NotAFile);
+    EXPECT_EQ(ConvertFile(file / "below.htm", GbToUtf8WithBackup).Reason,
+              FailureReason::CannotRead);
     fs::remove(folder / "dir.htm");
     ExpectUntouched();
 }
@@ -308,18 +305,18 @@ TEST_F(FailedConversion, UnreadableFileFails) {
                         "and folder cases cover the read failure";
     }
     fs::permissions(file, fs::perms::none);
-    EXPECT_FALSE(ConvertFile(file, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}).Ok());
+    EXPECT_EQ(ConvertFile(file, GbToUtf8WithBackup).Reason, FailureReason::NoPermission);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     ExpectUntouched();
 }
 
 TEST_F(FailedConversion, ReadOnlyFolderFails) {
     if (test::IgnoresPermissions()) {
-        GTEST_SKIP() << "permission bits do not stop this user from writing; "
-                        "FailedWriteLeavesSourceIntact covers the write failure";
+        GTEST_SKIP() << "permission bits do not stop this user from writing; the command "
+                        "line's file size limit test covers the write failure";
     }
     fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(ConvertFile(file, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}).Ok());
+    EXPECT_EQ(ConvertFile(file, GbToUtf8WithBackup).Reason, FailureReason::NoPermission);
     fs::permissions(folder.Path(), fs::perms::owner_all);
     ExpectUntouched();
 }
@@ -329,7 +326,7 @@ TEST_F(FailedConversion, BackupThatCannotBeReplacedFails) {
     fs::remove(backup);
     fs::create_directory(backup);
     WriteBytes(backup / "inside", "x");
-    EXPECT_FALSE(ConvertFile(file, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}).Ok());
+    EXPECT_EQ(ConvertFile(file, GbToUtf8WithBackup).Reason, FailureReason::CannotWrite);
     EXPECT_EQ(ReadBytes(file), GbTraditional);
     EXPECT_EQ(ReadBytes(backup / "inside"), "x");
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
@@ -337,30 +334,10 @@ TEST_F(FailedConversion, BackupThatCannotBeReplacedFails) {
     WriteBytes(backup, "older backup");
 }
 
-#ifndef _WIN32
-TEST_F(FailedConversion, FailedWriteLeavesSourceIntact) {
-    // A file size limit makes writing the new content fail, also for root.
-    const std::string large(64 * 1024, 'x');
-    WriteBytes(file, large + GbTraditional);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool converted = ConvertFile(file, {.Source = EncGb, .Target = EncUtf8}).Ok();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_FALSE(converted);
-    EXPECT_EQ(ReadBytes(file), large + GbTraditional);
-    EXPECT_EQ(ReadBytes(backup), "older backup");
-    EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
-}
-#endif
-
 TEST_F(FailedConversion, EmptyTextForGbLeavesOlderBackup) {
     WriteBytes(file, "");
-    EXPECT_FALSE(ConvertFile(file, {.Source = EncGb, .Target = EncGb, .KeepBackup = true}).Ok());
+    EXPECT_EQ(ConvertFile(file, {.Source = EncGb, .Target = EncGb, .KeepBackup = true}).Reason,
+              FailureReason::EmptyText);
     EXPECT_EQ(ReadBytes(file), "");
     EXPECT_EQ(ReadBytes(backup), "older backup");
 }
