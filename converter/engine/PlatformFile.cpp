@@ -10,6 +10,7 @@
 #include <algorithm>
 #else
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -258,6 +259,10 @@ std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to) {
 
 void FlushFolderToDisk(const fs::path&) {
     // NTFS journals renames; there is no folder handle to flush.
+}
+
+void IgnoreFileSizeLimitSignal() noexcept {
+    // Windows has no such signal: a write past a quota fails with its error.
 }
 
 #else
@@ -510,6 +515,10 @@ void FlushFolderToDisk(const fs::path& folder) {
     if (directory) {
         ::fsync(directory.get());
     }
+}
+
+void IgnoreFileSizeLimitSignal() noexcept {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 #endif
