@@ -75,8 +75,9 @@ std::optional<FileIdentity> IdentityOf(const fs::path& path) noexcept {
 }
 
 bool IsTemporaryName(const fs::path& name) {
-    const std::string text = name.filename().string();
-    const std::string_view view(text);
+    // As UTF-8, which every name converts to without failing.
+    const std::u8string text = name.filename().u8string();
+    const std::string_view view(reinterpret_cast<const char*>(text.data()), text.size());
     if (view.size() == TemporaryPrefix.size() + TemporaryDigits &&
         view.starts_with(TemporaryPrefix) && IsHexDigits(view.substr(TemporaryPrefix.size()))) {
         return true;
