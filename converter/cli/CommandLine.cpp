@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 
 #include "CommandLineOptions.h"
-#include "FileConversion.h"
+#include "ConversionRun.h"
 
 #include <ostream>
 
@@ -10,10 +10,15 @@ namespace {
 
 int Convert(const ConversionRequest& request, std::ostream& err) {
     int failed = 0;
+    ConversionRun run;
     for (const auto& file : request.files) {
-        if (!ConvertFile(file, request.source, request.target, request.keepBackup, false,
-                         request.writeMark)) {
-            err << "veltran-cli: cannot convert " << file.string() << '\n';
+        const ConversionResult result = run.Convert(file, {.Source = request.source,
+                                                           .Target = request.target,
+                                                           .KeepBackup = request.keepBackup,
+                                                           .WriteMark = request.writeMark,
+                                                           .Force = request.force});
+        if (!result.Ok()) {
+            err << file.string() << ": " << ReasonText(result.Reason) << '\n';
             ++failed;
         }
     }

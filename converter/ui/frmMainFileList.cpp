@@ -4,6 +4,7 @@
 #include "FilePickers.h"
 #include "FolderAdd.h"
 #include "ListEntry.h"
+#include "PlatformFile.h"
 #include "ShowMessage.h"
 #include "frmFind.h"
 
@@ -23,6 +24,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -74,7 +76,7 @@ class ListAppender {
     }
 
     void Add(const QString& path) {
-        if (Take(PathKey(path)))
+        if (Take(PathKey(path), FileSystemPath(path)))
             Pending << path;
     }
 
@@ -84,7 +86,7 @@ class ListAppender {
             return;
         }
         // The entry shows what can be read of the name and keeps the path that reaches it.
-        if (!Take(NativeBytes(path)))
+        if (!Take(NativeBytes(path), path))
             return;
         Kept.emplace_back(Pending.size(), path);
         Pending << PathText(path);
@@ -101,8 +103,19 @@ class ListAppender {
     }
 
   private:
-    bool Take(const QByteArray& key) {
+    // A link beside its target, or another spelling of a listed path, is the same file.
+    // The listed entries' identities are read only once a name new to the list comes.
+    bool Take(const QByteArray& key, const std::filesystem::path& path) {
         if (Listed.contains(key))
+            return false;
+        if (!IdentitiesRead) {
+            for (int i = 0; i < List->count(); ++i)
+                if (const auto identity = IdentityOf(EntryPath(*List->item(i))))
+                    Identities.insert(*identity);
+            IdentitiesRead = true;
+        }
+        const auto identity = IdentityOf(path);
+        if (identity && !Identities.insert(*identity).second)
             return false;
         Listed.insert(key);
         return true;
@@ -110,6 +123,8 @@ class ListAppender {
 
     QListWidget* List;
     QSet<QByteArray> Listed;
+    std::set<FileIdentity> Identities;
+    bool IdentitiesRead = false;
     QStringList Pending;
     std::vector<std::pair<qsizetype, std::filesystem::path>> Kept; // by index in Pending
 };

@@ -7,6 +7,7 @@
 #include "RulePlaceholders.h"
 #include "RuleTable.h"
 #include "Settings.h"
+#include "StartUp.h"
 #include "frmText.h"
 
 #include <QCheckBox>

@@ -1,4 +1,5 @@
 #include "ChineseDesktop.h"
+#include "PlatformFile.h"
 #include "StartUp.h"
 #include "frmMain.h"
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    veltran::IgnoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Veltran"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltran"));

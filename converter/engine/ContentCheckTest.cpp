@@ -1,0 +1,103 @@
+#include "ContentCheck.h"
+
+#include "ContentCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace veltran {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Repeat(const std::string& bytes, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) {
+        repeated += bytes;
+    }
+    return repeated;
+}
+
+const std::string Gb = "\xD6\xD0\xCE\xC4";           // 中文
+const std::string Big5 = "\xA4\xA4\xA4\xE5";         // 中文
+const std::string Utf8 = "\xE4\xB8\xAD\xE6\x96\x87"; // 中文
+const std::string Mark = "\xEF\xBB\xBF";
+const std::string GbUserDefined = "\xAA\xA1";   // first of the GB user-defined area
+const std::string Big5UserDefined = "\xFA\x40"; // first of the BIG5 user-defined area
+
+struct CheckCase {
+    const char* name;
+    std::string content;
+    EncodingId source;
+    FailureReason expected;
+};
+
+TEST(ContentCheck, ContentMustFitItsSourceEncoding) {
+    const std::vector<CheckCase> cases{
+        {"GB page", "<p>" + Gb + "</p>", EncGb, FailureReason::None},
+        {"BIG5 page", "<p>" + Big5 + "</p>", EncBig5, FailureReason::None},
+        {"UTF-8 page", "<p>" + Utf8 + "</p>", EncUtf8, FailureReason::None},
+        {"ASCII fits every source", "<p>hello</p>\r\n", EncGb, FailureReason::None},
+        {"empty", "", EncBig5, FailureReason::None},
+        {"marked page as GB is UTF-8", Mark + Utf8, EncGb, FailureReason::None},
+        {"page already converted, read as GB", "<p>" + Utf8 + "</p>", EncGb,
+         FailureReason::AlreadyUtf8},
+        {"page already converted, read as BIG5", Utf8, EncBig5, FailureReason::AlreadyUtf8},
+        {"GB page read as UTF-8", Gb, EncUtf8, FailureReason::NotUtf8},
+        {"marked file with malformed UTF-8", Mark + Gb, EncBig5, FailureReason::NotUtf8},
+        {"GB18030 four-byte sequence", Gb + "\x81\x30\x81\x30", EncGb, FailureReason::NotGb2312},
+        {"lead byte before a space", "\xB0\x20head" + Gb, EncGb, FailureReason::NotGb2312},
+        {"lead byte at the end", Gb + "\xD6", EncGb, FailureReason::NotGb2312},
+        {"lead byte without its trail", Big5 + "\xA4 ", EncBig5, FailureReason::NotBig5},
+        {"NUL in a GB file", Gb + "\0"s + Gb, EncGb, FailureReason::BinaryFile},
+        {"NUL in a UTF-8 file", Utf8 + "\0"s, EncUtf8, FailureReason::BinaryFile},
+        {"database named like a page", "\0\x01\0\0Standard Jet DB\0"s + Gb, EncGb,
+         FailureReason::BinaryFile},
+        {"a few custom glyphs in a GB page", Repeat(GbUserDefined, 2) + Gb, EncGb,
+         FailureReason::None},
+        {"user-defined share at the limit", Repeat(GbUserDefined, 3) + Repeat("\xD6\xD0", 147),
+         EncGb, FailureReason::None},
+        {"user-defined share above the limit", Repeat(GbUserDefined, 3) + Repeat("\xD6\xD0", 146),
+         EncGb, FailureReason::NotGb2312},
+        {"BIG5 user-defined share above the limit", Repeat(Big5UserDefined, 10) + Repeat(Big5, 20),
+         EncBig5, FailureReason::NotBig5},
+        // 한국어 한국어 ... in EUC-KR: 한 lands in the BIG5 user-defined area.
+        {"EUC-KR text in a BIG5 tree", Repeat("\xC7\xD1\xB1\xB9\xBE\xEE ", 20), EncBig5,
+         FailureReason::NotBig5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckContent(c.content, c.source), c.expected);
+    }
+}
+
+// Both code pages take most of the other's bytes; ICU's charset detection decides by the
+// characters' frequencies once there is a paragraph of text.
+TEST(ContentCheck, AParagraphInTheOtherCodePageIsRefused) {
+    const auto gb = [](std::u16string_view text) {
+        return "<p>" + EncodeContent(text, EncGb, ScriptStep::Unchanged) + "</p>";
+    };
+    const auto big5 = [](std::u16string_view text) {
+        return "<p>" + EncodeContent(text, EncBig5, ScriptStep::Unchanged) + "</p>";
+    };
+    const std::u16string simplified = u"本公司成立于一九九八年，是一家专业从事网站建设、软件开发和"
+                                      u"网络服务的高新技术企业。我们坚持以客户为中心。";
+    const std::u16string traditional = u"本公司成立於一九九八年，是一家專業從事網站建設、軟件開發和"
+                                       u"網絡服務的高新技術企業。我們堅持以客戶為中心。";
+    const std::vector<CheckCase> cases{
+        {"GB paragraph as GB", gb(simplified), EncGb, FailureReason::None},
+        {"BIG5 paragraph as BIG5", big5(traditional), EncBig5, FailureReason::None},
+        {"BIG5 paragraph run as GB", big5(traditional), EncGb, FailureReason::NotGb2312},
+        {"GB paragraph run as BIG5", gb(simplified), EncBig5, FailureReason::NotBig5},
+        {"two words decide nothing", big5(u"聯繫我們"), EncGb, FailureReason::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckContent(c.content, c.source), c.expected);
+    }
+}
+
+} // namespace
+} // namespace veltran
