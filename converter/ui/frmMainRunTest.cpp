@@ -465,8 +465,9 @@ class BatchWindowTest : public QObject {
 
         QCOMPARE(ReadBytes(files[0]), Utf8TextWithMark);
         QCOMPARE(ReadBytes(files[0] + ".bak"), GbText);
-        QCOMPARE(user.Seen.back().Text, "处理完成，有 2 个文件处理失败。更多信息请查看文件：" +
-                                            QDir::toNativeSeparators(Window->LogFilePath));
+        QCOMPARE(user.Seen.back().Text,
+                 "处理完成，有 2 个文件处理失败。更多信息请查看文件：" +
+                     QDir::toNativeSeparators(MainWindowProbe(*Window).LogFilePath()));
         const QStringList log = LogLines();
         QCOMPARE(log.mid(4, 4),
                  QStringList({"处理失败：" + link, "原因：与前面的条目是同一个文件",
