@@ -127,7 +127,9 @@ void Print(const char* label, const Count& count) {
         const std::u32string pair{top[i].second.first, U'→', top[i].second.second};
         line += " " + ToUtf8(pair) + " " + std::to_string(top[i].first);
     }
-    std::printf("%s\n", line.c_str());
+    if (!top.empty()) {
+        std::printf("%s\n", line.c_str());
+    }
 }
 
 struct Run {

@@ -13,22 +13,72 @@ bool NeedsTraditional(EncodingId source, EncodingId target) {
     return target == EncBig5 || (target == EncUtf8 && source == EncBig5);
 }
 
+// The page's own characters change only where the target's script asks for it: a BIG5
+// page written as traditional text stays as decoded (the way through the simplified
+// script picks wrong forms: 製造 would come back as 制造), and a GB page keeps the
+// characters of GB2312, which simplified text uses as they are (乾隆, 於).
+ScriptStep PageStep(EncodingId source, EncodingId target) {
+    const bool traditional = NeedsTraditional(source, target);
+    switch (source) {
+    case EncBig5:
+        return traditional ? ScriptStep::Unchanged : ScriptStep::ToSimplified;
+    case EncGb:
+        return traditional ? ScriptStep::ToTraditionalViaSimplifiedOutsideGb2312
+                           : ScriptStep::ToSimplifiedOutsideGb2312;
+    default:
+        return traditional ? ScriptStep::ToTraditionalViaSimplified : ScriptStep::ToSimplified;
+    }
+}
+
+// What the rules put in is taken to be simplified text, brought to traditional for a
+// traditional target.
+ScriptStep RuleStep(EncodingId source, EncodingId target) {
+    return NeedsTraditional(source, target) ? ScriptStep::ToTraditional : ScriptStep::Unchanged;
+}
+
+// Into BIG5 a step takes the forms BIG5 holds, as the one-pass conversion does.
+const CharacterTable& OutputTable(ScriptStep step, EncodingId target) {
+    return target == EncBig5 ? Big5OutputTable(step) : ScriptTable(step);
+}
+
 // Frees a large intermediate as soon as the next step no longer needs it.
 template <typename String> void Release(String& s) {
     String().swap(s);
 }
 
-// Rules must see the simplified text, so the traditional mapping waits for the encoding.
+// Each run of units of one origin mapped by the table of that origin.
+std::u16string MapByOrigin(const MarkedText& marked, const CharacterTable& page,
+                           const CharacterTable& rule) {
+    const std::u16string_view text = marked.text;
+    std::u16string mapped;
+    mapped.reserve(text.size());
+    for (size_t start = 0; start < text.size();) {
+        const bool fromRule = marked.fromRule[start];
+        size_t end = start + 1;
+        while (end < text.size() && marked.fromRule[end] == fromRule) {
+            ++end;
+        }
+        mapped += MapText(fromRule ? rule : page, text.substr(start, end - start));
+        start = end;
+    }
+    return mapped;
+}
+
+// The rules see the page in the simplified script, as they always have; each character
+// is then brought to the target's script by the step of its origin.
 Bytes ConvertThroughText(Bytes content, EncodingId source, EncodingId target, bool applyRules,
                          const RuleTable& rules) {
-    std::u16string text = DecodeContent(content, source, ScriptStep::ToSimplified);
+    MarkedText marked{DecodeContent(content, source, ScriptStep::Unchanged), {}};
     Release(content);
+    marked.fromRule.assign(marked.text.size(), false);
     if (applyRules) {
-        ApplyTextRules(text, rules);
+        ApplyTextRules(marked, rules, ScriptTable(ScriptStep::ToSimplified));
     }
-    return EncodeContent(text, target,
-                         NeedsTraditional(source, target) ? ScriptStep::ToTraditional
-                                                          : ScriptStep::Unchanged);
+    std::u16string text = MapByOrigin(marked, OutputTable(PageStep(source, target), target),
+                                      OutputTable(RuleStep(source, target), target));
+    Release(marked.text);
+    Release(marked.fromRule);
+    return EncodeContent(text, target, ScriptStep::Unchanged);
 }
 
 } // namespace
@@ -38,10 +88,7 @@ std::optional<Bytes> ConvertContent(Bytes content, EncodingId source, EncodingId
     std::optional<Bytes> bytes;
     if (!applyRules) {
         // Without rules in between, both mappings ride along in one pass, bytes to bytes.
-        bytes = TranscodeContent(content, source, target,
-                                 NeedsTraditional(source, target)
-                                     ? ScriptStep::ToTraditionalViaSimplified
-                                     : ScriptStep::ToSimplified);
+        bytes = TranscodeContent(content, source, target, PageStep(source, target));
     }
     if (!bytes) {
         // Also for content with bytes that form no character: ICU substitutes them.
