@@ -2,6 +2,7 @@
 
 #include "ContentCodec.h"
 #include "FileStore.h"
+#include "MarkedText.h"
 #include "ScriptMapping.h"
 
 #include <utility>
@@ -36,49 +37,34 @@ ScriptStep RuleStep(EncodingId source, EncodingId target) {
     return NeedsTraditional(source, target) ? ScriptStep::ToTraditional : ScriptStep::Unchanged;
 }
 
-// Into BIG5 a step takes the forms BIG5 holds, as the one-pass conversion does.
-const CharacterTable& OutputTable(ScriptStep step, EncodingId target) {
-    return target == EncBig5 ? Big5OutputTable(step) : ScriptTable(step);
-}
-
 // Frees a large intermediate as soon as the next step no longer needs it.
 template <typename String> void Release(String& s) {
     String().swap(s);
 }
 
-// Each run of units of one origin mapped by the table of that origin.
-std::u16string MapByOrigin(const MarkedText& marked, const CharacterTable& page,
-                           const CharacterTable& rule) {
-    const std::u16string_view text = marked.text;
-    std::u16string mapped;
-    mapped.reserve(text.size());
-    for (size_t start = 0; start < text.size();) {
-        const bool fromRule = marked.fromRule[start];
-        size_t end = start + 1;
-        while (end < text.size() && marked.fromRule[end] == fromRule) {
-            ++end;
-        }
-        mapped += MapText(fromRule ? rule : page, text.substr(start, end - start));
-        start = end;
-    }
-    return mapped;
-}
-
-// The rules see the page in the simplified script, as they always have; each character
-// is then brought to the target's script by the step of its origin.
+// The rules see the page in the simplified script, as they always have; each stretch is
+// then encoded with the step of its origin.
 Bytes ConvertThroughText(Bytes content, EncodingId source, EncodingId target, bool applyRules,
                          const RuleTable& rules) {
-    MarkedText marked{DecodeContent(content, source, ScriptStep::Unchanged), {}};
+    MarkedText marked(DecodeContent(content, source, ScriptStep::Unchanged));
     Release(content);
-    marked.fromRule.assign(marked.text.size(), false);
     if (applyRules) {
         ApplyTextRules(marked, rules, ScriptTable(ScriptStep::ToSimplified));
     }
-    std::u16string text = MapByOrigin(marked, OutputTable(PageStep(source, target), target),
-                                      OutputTable(RuleStep(source, target), target));
-    Release(marked.text);
-    Release(marked.fromRule);
-    return EncodeContent(text, target, ScriptStep::Unchanged);
+    const std::u16string_view text = marked.Text();
+    Bytes bytes;
+    const auto encode = [&](ScriptStep step) {
+        return [&, step](size_t begin, size_t end) {
+            Bytes part = EncodeContent(text.substr(begin, end - begin), target, step);
+            if (bytes.empty()) {
+                bytes.swap(part);
+            } else {
+                bytes += part;
+            }
+        };
+    };
+    ForEachOrigin(marked, encode(PageStep(source, target)), encode(RuleStep(source, target)));
+    return bytes;
 }
 
 } // namespace

@@ -11,17 +11,21 @@ namespace {
 // The text as a Replace compares it: the page's characters as the view maps them, then
 // case folded, unit for unit so that a match lies at the same positions in the text.
 std::u16string MatchView(const MarkedText& marked, const CharacterTable& pageView) {
-    std::u16string view = marked.text;
-    size_t i = 0;
-    while (i < view.size()) {
-        const size_t start = i;
-        const char32_t c = NextUtf16(view, i);
-        const char32_t seen = pageView.Map(c);
-        // A mapping that would change the unit count is left out to keep positions.
-        if (!marked.fromRule[start] && seen != c && (seen < 0x10000) == (c < 0x10000)) {
-            AppendUtf16(view.data() + start, seen);
+    std::u16string view = marked.Text();
+    const auto mapPage = [&](size_t begin, size_t end) {
+        const std::u16string_view page(view.data() + begin, end - begin);
+        size_t i = 0;
+        while (i < page.size()) {
+            const size_t start = i;
+            const char32_t c = NextUtf16(page, i);
+            const char32_t seen = pageView.Map(c);
+            // A mapping that would change the unit count is left out to keep positions.
+            if (seen != c && (seen < 0x10000) == (c < 0x10000)) {
+                AppendUtf16(view.data() + begin + start, seen);
+            }
         }
-    }
+    };
+    ForEachOrigin(marked, mapPage, [](size_t, size_t) {});
     return FoldCaseKeepingPositions(view);
 }
 
@@ -35,25 +39,15 @@ void ReplaceIgnoringCase(MarkedText& marked, const CharacterTable& pageView,
         return;
     }
     MarkedText result;
-    result.text.reserve(marked.text.size());
-    result.fromRule.reserve(marked.fromRule.size());
-    const auto copy = [&](size_t from, size_t to) {
-        result.text.append(marked.text, from, to - from);
-        result.fromRule.insert(result.fromRule.end(), marked.fromRule.begin() + from,
-                               marked.fromRule.begin() + to);
-    };
-    const auto insert = [&] {
-        result.text.append(newText);
-        result.fromRule.insert(result.fromRule.end(), newText.size(), true);
-    };
+    result.Reserve(marked.Text().size());
     size_t copiedUpTo = 0;
     while (found != std::u16string::npos) {
-        copy(copiedUpTo, found);
-        insert();
+        result.AppendPart(marked, copiedUpTo, found);
+        result.AppendRuleText(newText);
         copiedUpTo = found + foldedOld.size();
         found = view.find(foldedOld, copiedUpTo);
     }
-    copy(copiedUpTo, marked.text.size());
+    result.AppendPart(marked, copiedUpTo, marked.Text().size());
     marked = std::move(result);
 }
 
@@ -65,10 +59,9 @@ RuleTable& ProgramRuleTable() {
 }
 
 void ApplyTextRules(std::u16string& text, const RuleTable& rules) {
-    MarkedText marked{std::move(text), {}};
-    marked.fromRule.assign(marked.text.size(), false);
+    MarkedText marked(std::move(text));
     ApplyTextRules(marked, rules, ScriptTable(ScriptStep::Unchanged));
-    text = std::move(marked.text);
+    text = marked.TakeText();
 }
 
 void ApplyTextRules(MarkedText& text, const RuleTable& rules, const CharacterTable& pageView) {
@@ -81,13 +74,15 @@ void ApplyTextRules(MarkedText& text, const RuleTable& rules, const CharacterTab
             break;
         case InsertHead:
             if (!rule.NewText.empty()) {
-                text.text.insert(0, rule.NewText);
-                text.fromRule.insert(text.fromRule.begin(), rule.NewText.size(), true);
+                MarkedText result;
+                result.Reserve(rule.NewText.size() + text.Text().size());
+                result.AppendRuleText(rule.NewText);
+                result.AppendPart(text, 0, text.Text().size());
+                text = std::move(result);
             }
             break;
         case AppendTail:
-            text.text.append(rule.NewText);
-            text.fromRule.insert(text.fromRule.end(), rule.NewText.size(), true);
+            text.AppendRuleText(rule.NewText);
             break;
         default:
             break;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "MarkedText.h"
 #include "ScriptMapping.h"
 
 #include <array>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace veltran {
 
@@ -34,16 +34,10 @@ RuleTable& ProgramRuleTable();
 /** Applies the nine slots to the text in place, slot 1 first. */
 void ApplyTextRules(std::u16string& text, const RuleTable& rules = ProgramRuleTable());
 
-/** Text with the origin of each UTF-16 unit: the page's own, or put in by a rule. */
-struct MarkedText {
-    std::u16string text;
-    std::vector<bool> fromRule; // one per unit of text
-};
-
 /**
- * The same on marked text: what a rule puts in is marked fromRule, and a Replace finds
- * OldText in the page's own characters as pageView maps them, so that the rules see one
- * script whatever the page is written in. The rules' own text is seen as it is.
+ * The same on marked text: what a rule puts in is marked as the rules', and a Replace
+ * finds OldText in the page's own characters as pageView maps them, so that the rules see
+ * one script whatever the page is written in. The rules' own text is seen as it is.
  */
 void ApplyTextRules(MarkedText& text, const RuleTable& rules, const CharacterTable& pageView);
 
