@@ -150,14 +150,15 @@ void Measure(const Run& run) {
     };
     const auto before =
         veltran::TranscodeContent(run.input, run.source, run.target, run.stepBefore);
-    const auto now = veltran::ConvertContent(run.input, run.source, run.target, false, false);
-    if (!before || !now) {
+    const auto now =
+        veltran::ConvertContent(run.input, {.Source = run.source, .Target = run.target});
+    if (!before || !now.Result.Ok()) {
         std::fprintf(stderr, "%s: the conversion failed\n", run.name);
         return;
     }
     std::printf("%s\n", run.name);
     Print("before (by way of simplified):", Compare(original, decodeOutput(*before)));
-    Print("now:", Compare(original, decodeOutput(*now)));
+    Print("now:", Compare(original, decodeOutput(now.Output)));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "CodePage.h"
 #include "FileConversion.h"
+#include "PageCodec.h"
 #include "Utf8Codec.h"
 
 #include <gtest/gtest.h>
@@ -30,18 +30,21 @@ Bytes Encode(std::u16string_view text, EncodingId encoding) {
 
 std::optional<std::u16string> Convert(std::u16string_view text, EncodingId source,
                                       EncodingId target, const RuleTable* rules = nullptr) {
-    const auto bytes = ConvertContent(Encode(text, source), source, target, rules != nullptr, false,
-                                      rules ? *rules : RuleTable{});
-    if (!bytes) {
+    const ConvertedContent converted =
+        ConvertContent(Encode(text, source), {.Source = source,
+                                              .Target = target,
+                                              .ApplyRules = rules != nullptr,
+                                              .Rules = rules ? *rules : RuleTable{}});
+    if (!converted.Result.Ok()) {
         return std::nullopt;
     }
     switch (target) {
     case EncGb:
-        return DecodeCodePage(CodePage::Gbk936, *bytes);
+        return DecodeCodePage(CodePage::Gbk936, converted.Output);
     case EncBig5:
-        return DecodeCodePage(CodePage::Big5950, *bytes);
+        return DecodeCodePage(CodePage::Big5950, converted.Output);
     default:
-        return Utf8DecodeMapped(*bytes, ScriptTable(ScriptStep::Unchanged));
+        return Utf8DecodeMapped(converted.Output, ScriptTable(ScriptStep::Unchanged));
     }
 }
 

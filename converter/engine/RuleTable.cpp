@@ -53,11 +53,6 @@ void ReplaceIgnoringCase(MarkedText& marked, const CharacterTable& pageView,
 
 } // namespace
 
-RuleTable& ProgramRuleTable() {
-    static RuleTable table;
-    return table;
-}
-
 void ApplyTextRules(std::u16string& text, const RuleTable& rules) {
     MarkedText marked(std::move(text));
     ApplyTextRules(marked, rules, ScriptTable(ScriptStep::Unchanged));

@@ -1,5 +1,5 @@
 #include "ScriptMapping.h"
-#include "CodePage.h"
+#include "PageCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ TEST(ScriptMapping, Big5OutputOfTheGbStepTakesFormsBig5Holds) {
     EXPECT_EQ(MapText(table, u"乾隆頭"), u"乾隆頭");
 }
 
-TEST(CodePage, Gb2312IsTheEucCnPartOfCodePage936) {
+TEST(PageCodec, Gb2312IsTheEucCnPartOfCodePage936) {
     struct Case {
         const char* name;
         char32_t codePoint;
