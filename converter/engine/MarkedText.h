@@ -30,12 +30,6 @@ class MarkedText {
 
     void Reserve(size_t units) { text_.reserve(units); }
 
-    /** Hands the text over, leaving this empty. */
-    std::u16string TakeText() {
-        ruleStretches_.clear();
-        return std::exchange(text_, {});
-    }
-
     /** Appends text that a rule puts in. */
     void AppendRuleText(std::u16string_view text);
 

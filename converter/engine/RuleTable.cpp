@@ -53,12 +53,6 @@ void ReplaceIgnoringCase(MarkedText& marked, const CharacterTable& pageView,
 
 } // namespace
 
-void ApplyTextRules(std::u16string& text, const RuleTable& rules) {
-    MarkedText marked(std::move(text));
-    ApplyTextRules(marked, rules, ScriptTable(ScriptStep::Unchanged));
-    text = marked.TakeText();
-}
-
 void ApplyTextRules(MarkedText& text, const RuleTable& rules, const CharacterTable& pageView) {
     for (const TextRule& rule : rules) {
         switch (rule.Kind) {

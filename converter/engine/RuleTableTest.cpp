@@ -15,6 +15,13 @@ struct RuleCase {
     std::u16string expected;
 };
 
+// The text after the rules, the page seen as it is.
+std::u16string Applied(const RuleTable& table, std::u16string text) {
+    MarkedText marked(std::move(text));
+    ApplyTextRules(marked, table, ScriptTable(ScriptStep::Unchanged));
+    return marked.Text();
+}
+
 TEST(RuleTable, NewTableHasNineEmptyReplaceSlotsThatChangeNothing) {
     const RuleTable table;
     for (const TextRule& rule : table) {
@@ -22,9 +29,7 @@ TEST(RuleTable, NewTableHasNineEmptyReplaceSlotsThatChangeNothing) {
         EXPECT_TRUE(rule.OldText.empty());
         EXPECT_TRUE(rule.NewText.empty());
     }
-    std::u16string text = u"unchanged";
-    ApplyTextRules(text, table);
-    EXPECT_EQ(text, u"unchanged");
+    EXPECT_EQ(Applied(table, u"unchanged"), u"unchanged");
 }
 
 TEST(RuleTable, SlotsApplyInOrderWithTheirOwnEffects) {
@@ -57,9 +62,7 @@ TEST(RuleTable, SlotsApplyInOrderWithTheirOwnEffects) {
         SCOPED_TRACE(c.name);
         RuleTable table;
         std::copy(c.rules.begin(), c.rules.end(), table.begin());
-        std::u16string text = c.text;
-        ApplyTextRules(text, table);
-        EXPECT_EQ(text, c.expected);
+        EXPECT_EQ(Applied(table, c.text), c.expected);
     }
 }
 
