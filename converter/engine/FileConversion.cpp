@@ -60,7 +60,9 @@ Bytes ConvertThroughText(Bytes content, EncodingId source, EncodingId target, bo
     const auto encode = [&](ScriptStep step) {
         return [&, step](size_t begin, size_t end) {
             Bytes part = EncodeContent(text.substr(begin, end - begin), target, step);
-            if (bytes.empty()) {
+            // The larger piece keeps its buffer: a page is not copied for a header.
+            if (part.size() > bytes.size()) {
+                part.insert(0, bytes);
                 bytes.swap(part);
             } else {
                 bytes += part;

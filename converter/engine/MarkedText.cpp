@@ -10,6 +10,20 @@ void MarkedText::AppendRuleText(std::u16string_view text) {
     AddRuleStretch(begin, text_.size());
 }
 
+void MarkedText::PrependRuleText(std::u16string_view text) {
+    // In place: a large page is moved within its buffer rather than copied to a new one.
+    text_.insert(0, text);
+    for (Stretch& stretch : ruleStretches_) {
+        stretch.begin += text.size();
+        stretch.end += text.size();
+    }
+    if (!ruleStretches_.empty() && ruleStretches_.front().begin == text.size()) {
+        ruleStretches_.front().begin = 0;
+    } else if (!text.empty()) {
+        ruleStretches_.insert(ruleStretches_.begin(), {0, text.size()});
+    }
+}
+
 void MarkedText::AppendPart(const MarkedText& other, size_t begin, size_t end) {
     const size_t offset = text_.size();
     text_.append(other.text_, begin, end - begin);

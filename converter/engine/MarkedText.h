@@ -33,6 +33,9 @@ class MarkedText {
     /** Appends text that a rule puts in. */
     void AppendRuleText(std::u16string_view text);
 
+    /** Puts text that a rule puts in at the front. */
+    void PrependRuleText(std::u16string_view text);
+
     /** Appends the units [begin, end) of other, each keeping its origin. */
     void AppendPart(const MarkedText& other, size_t begin, size_t end);
 

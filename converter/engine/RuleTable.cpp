@@ -1,8 +1,8 @@
 #include "RuleTable.h"
 
 #include "CaseFolding.h"
-#include "Utf16.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace veltran {
@@ -12,28 +12,25 @@ namespace {
 // case folded, unit for unit so that a match lies at the same positions in the text.
 std::u16string MatchView(const MarkedText& marked, const CharacterTable& pageView) {
     std::u16string view = marked.Text();
-    const auto mapPage = [&](size_t begin, size_t end) {
-        const std::u16string_view page(view.data() + begin, end - begin);
-        size_t i = 0;
-        while (i < page.size()) {
-            const size_t start = i;
-            const char32_t c = NextUtf16(page, i);
-            const char32_t seen = pageView.Map(c);
-            // A mapping that would change the unit count is left out to keep positions.
-            if (seen != c && (seen < 0x10000) == (c < 0x10000)) {
-                AppendUtf16(view.data() + begin + start, seen);
-            }
-        }
+    const auto fold = [&](const CharacterTable& map) {
+        return [&](size_t begin, size_t end) {
+            FoldCaseInPlace(view.data() + begin, end - begin, map);
+        };
     };
-    ForEachOrigin(marked, mapPage, [](size_t, size_t) {});
-    return FoldCaseKeepingPositions(view);
+    ForEachOrigin(marked, fold(pageView), fold(ScriptTable(ScriptStep::Unchanged)));
+    return view;
 }
 
 // Non-overlapping, left to right; the inserted text is never searched again.
 void ReplaceIgnoringCase(MarkedText& marked, const CharacterTable& pageView,
                          std::u16string_view oldText, std::u16string_view newText) {
-    const std::u16string view = MatchView(marked, pageView);
     const std::u16string foldedOld = FoldCaseKeepingPositions(oldText);
+    // The view maps Han characters to Han characters: text of ASCII alone (a charset
+    // name, markup) finds the same matches in the page as it is, without the mapping.
+    const bool ascii =
+        std::all_of(foldedOld.begin(), foldedOld.end(), [](char16_t unit) { return unit < 0x80; });
+    const std::u16string view =
+        MatchView(marked, ascii ? ScriptTable(ScriptStep::Unchanged) : pageView);
     size_t found = view.find(foldedOld);
     if (found == std::u16string::npos) {
         return;
@@ -63,11 +60,7 @@ void ApplyTextRules(MarkedText& text, const RuleTable& rules, const CharacterTab
             break;
         case InsertHead:
             if (!rule.NewText.empty()) {
-                MarkedText result;
-                result.Reserve(rule.NewText.size() + text.Text().size());
-                result.AppendRuleText(rule.NewText);
-                result.AppendPart(text, 0, text.Text().size());
-                text = std::move(result);
+                text.PrependRuleText(rule.NewText);
             }
             break;
         case AppendTail:
