@@ -45,6 +45,8 @@ enum class ScriptStep {
 };
 
 inline constexpr size_t ScriptStepCount = 6;
+static_assert(static_cast<size_t>(ScriptStep::ToTraditionalViaSimplifiedOutsideGb2312) + 1 ==
+              ScriptStepCount);
 
 /** The table of one step; built on first use, safe to call from any thread. */
 const CharacterTable& ScriptTable(ScriptStep step);
