@@ -10,6 +10,7 @@
 #include <algorithm>
 #else
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,8 +75,9 @@ std::optional<FileIdentity> IdentityOf(const fs::path& path) noexcept {
 }
 
 bool IsTemporaryName(const fs::path& name) {
-    const std::string text = name.filename().string();
-    const std::string_view view(text);
+    // As UTF-8, which every name converts to without failing.
+    const std::u8string text = name.filename().u8string();
+    const std::string_view view(reinterpret_cast<const char*>(text.data()), text.size());
     if (view.size() == TemporaryPrefix.size() + TemporaryDigits &&
         view.starts_with(TemporaryPrefix) && IsHexDigits(view.substr(TemporaryPrefix.size()))) {
         return true;
@@ -258,6 +260,10 @@ std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to) {
 
 void FlushFolderToDisk(const fs::path&) {
     // NTFS journals renames; there is no folder handle to flush.
+}
+
+void IgnoreFileSizeLimitSignal() noexcept {
+    // Windows has no such signal: a write past a quota fails with its error.
 }
 
 #else
@@ -510,6 +516,10 @@ void FlushFolderToDisk(const fs::path& folder) {
     if (directory) {
         ::fsync(directory.get());
     }
+}
+
+void IgnoreFileSizeLimitSignal() noexcept {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 #endif
