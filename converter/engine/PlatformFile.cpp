@@ -390,14 +390,19 @@ void TemporaryFile::Discard() noexcept {
 std::error_code TemporaryFile::Create(const fs::path& folder) {
     folder_ = folder;
 #ifdef O_TMPFILE
-    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd_ >= 0) {
-        return {};
-    }
-    // File systems without unnamed files say so in one of these ways; other errors
-    // (no permission, no space) would stop a named file as well.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        return Errno();
+    // An unnamed file gets its name through /proc; a system without it (a bare chroot)
+    // takes the short name from the start.
+    static const bool procAvailable = ::access("/proc/self/fd", X_OK) == 0;
+    if (procAvailable) {
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            return {};
+        }
+        // File systems without unnamed files say so in one of these ways; other errors
+        // (no permission, no space) would stop a named file as well.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return Errno();
+        }
     }
 #endif
     for (int attempt = 0; attempt < 8; ++attempt) {
