@@ -3,6 +3,7 @@
 #include "ContentCheck.h"
 #include "ContentCodec.h"
 #include "FileStore.h"
+#include "MarkedText.h"
 #include "ScriptMapping.h"
 
 #include <new>
@@ -17,22 +18,59 @@ bool NeedsTraditional(EncodingId source, EncodingId target) {
     return target == EncBig5 || (target == EncUtf8 && source == EncBig5);
 }
 
+// The page's own characters change only where the target's script asks for it: a BIG5
+// page written as traditional text stays as decoded (the way through the simplified
+// script picks wrong forms: 製造 would come back as 制造), and a GB page keeps the
+// characters of GB2312, which simplified text uses as they are (乾隆, 於).
+ScriptStep PageStep(EncodingId source, EncodingId target) {
+    const bool traditional = NeedsTraditional(source, target);
+    switch (source) {
+    case EncBig5:
+        return traditional ? ScriptStep::Unchanged : ScriptStep::ToSimplified;
+    case EncGb:
+        return traditional ? ScriptStep::ToTraditionalViaSimplifiedOutsideGb2312
+                           : ScriptStep::ToSimplifiedOutsideGb2312;
+    default:
+        return traditional ? ScriptStep::ToTraditionalViaSimplified : ScriptStep::ToSimplified;
+    }
+}
+
+// What the rules put in is taken to be simplified text, brought to traditional for a
+// traditional target.
+ScriptStep RuleStep(EncodingId source, EncodingId target) {
+    return NeedsTraditional(source, target) ? ScriptStep::ToTraditional : ScriptStep::Unchanged;
+}
+
 // Frees a large intermediate as soon as the next step no longer needs it.
 template <typename String> void Release(String& s) {
     String().swap(s);
 }
 
-// Rules must see the simplified text, so the traditional mapping waits for the encoding.
+// The rules see the page in the simplified script, as they always have; each stretch is
+// then encoded with the step of its origin.
 Bytes ConvertThroughText(Bytes content, EncodingId source, EncodingId target, bool applyRules,
                          const RuleTable& rules) {
-    std::u16string text = DecodeContent(content, source, ScriptStep::ToSimplified);
+    MarkedText marked(DecodeContent(content, source, ScriptStep::Unchanged));
     Release(content);
     if (applyRules) {
-        ApplyTextRules(text, rules);
+        ApplyTextRules(marked, rules, ScriptTable(ScriptStep::ToSimplified));
     }
-    return EncodeContent(text, target,
-                         NeedsTraditional(source, target) ? ScriptStep::ToTraditional
-                                                          : ScriptStep::Unchanged);
+    const std::u16string_view text = marked.Text();
+    Bytes bytes;
+    const auto encode = [&](ScriptStep step) {
+        return [&, step](size_t begin, size_t end) {
+            Bytes part = EncodeContent(text.substr(begin, end - begin), target, step);
+            // The larger piece keeps its buffer: a page is not copied for a header.
+            if (part.size() > bytes.size()) {
+                part.insert(0, bytes);
+                bytes.swap(part);
+            } else {
+                bytes += part;
+            }
+        };
+    };
+    ForEachOrigin(marked, encode(PageStep(source, target)), encode(RuleStep(source, target)));
+    return bytes;
 }
 
 ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
@@ -48,10 +86,7 @@ ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
     std::optional<Bytes> bytes;
     if (!options.ApplyRules) {
         // Without rules in between, both mappings ride along in one pass, bytes to bytes.
-        bytes = TranscodeContent(content, source, target,
-                                 NeedsTraditional(source, target)
-                                     ? ScriptStep::ToTraditionalViaSimplified
-                                     : ScriptStep::ToSimplified);
+        bytes = TranscodeContent(content, source, target, PageStep(source, target));
     }
     if (!bytes) {
         // Also for content with bytes that form no character: ICU substitutes them.

@@ -39,13 +39,15 @@ struct ConvertedContent {
 /**
  * The bytes a file with this content holds after the conversion. Unless Force is set, the
  * content must first fit the source encoding (CheckContent); otherwise the reason says
- * how it does not. Then it is decoded by the source
- * (a file with the mark as UTF-8), brought to the simplified script, rules applied when
- * asked, mapped to the traditional script for a BIG5 target (and for a BIG5 source with
- * a UTF-8 target) and encoded for the target. Characters the target cannot hold become
- * "?". EmptyText when the text is empty and the target is EncGb or EncBig5. The content
- * is taken by value so that a caller may hand it over and have it freed early.
- * KeepBackup plays no part. Throws nothing.
+ * how it does not. Then it is decoded by the source (a file with the mark as UTF-8),
+ * rules applied when asked (they see the text in the simplified script), and encoded
+ * for the target in its script: traditional for a BIG5 target and for a BIG5 source with
+ * a UTF-8 target, else simplified. The page's own characters are left as they are where
+ * they already fit: a BIG5 source to a traditional target keeps all of them, a GB source
+ * those of GB2312. Characters the target cannot hold become "?". EmptyText when the text
+ * is empty and the target is EncGb or EncBig5. The content is taken by value so that a
+ * caller may hand it over and have it freed early. KeepBackup plays no part. Throws
+ * nothing.
  */
 ConvertedContent ConvertContent(Bytes content, const ConversionOptions& options) noexcept;
 

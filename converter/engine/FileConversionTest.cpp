@@ -83,8 +83,8 @@ TEST(FileConversion, MarkIsReadAsUtf8AndWrittenOnlyForUtf8) {
         {"mark added", GbSimplified, EncGb, EncUtf8, true, Mark + Utf8Simplified},
         {"no mark for GB", Mark + Utf8Simplified, EncUtf8, EncGb, true, GbSimplified},
         {"no mark for BIG5", Mark + Utf8Simplified, EncUtf8, EncBig5, true, Big5Traditional},
-        {"marked file with source BIG5 is its UTF-8 text", Mark + Utf8Simplified, EncBig5, EncUtf8,
-         false, Utf8Traditional},
+        {"marked file with source BIG5 keeps its UTF-8 text", Mark + Utf8Simplified, EncBig5,
+         EncUtf8, false, Utf8Simplified},
         {"marked file with source BIG5 to GB", Mark + Utf8Traditional, EncBig5, EncGb, false,
          GbSimplified},
         {"empty text to UTF-8 is an empty file", "", EncGb, EncUtf8, false, ""},
@@ -177,12 +177,8 @@ TEST(FileConversion, NothingBecomesAQuestionMarkThatTheTargetHolds) {
         {"BIG5 user-defined area round-trips", "\xFA\x40\x8E\x40", EncBig5, EncBig5,
          "\xFA\x40\x8E\x40"},
         // 鶿瘺錼: their simplified forms' first traditional forms are not in BIG5.
-        {"BIG5 characters survive the way through the simplified script",
-         "\xF5\xAC\xBF\x62\xEB\xE5", EncBig5, EncBig5, "\xF5\xAC\xBF\x62\xEB\xE5"},
         {"UTF-8 characters that BIG5 holds reach BIG5", "\xE9\xB6\xBF\xE7\x98\xBA\xE9\x8C\xBC",
          EncUtf8, EncBig5, "\xF5\xAC\xBF\x62\xEB\xE5"},
-        {"UTF-8 output takes the first traditional forms", "\xF5\xAC\xBF\x62\xEB\xE5", EncBig5,
-         EncUtf8, "\xE9\xB7\x80\xE7\x98\xBB\xE9\x8E\xBF"},
         {"what BIG5 lacks becomes one question mark each", "\xED\x95\x9C\xF0\x9F\x98\x80", EncUtf8,
          EncBig5, "??"},
         {"what GB lacks becomes one question mark each", "\xEF\xBB\xBF\xE2\x80\x8B\xF0\xA0\x80\x80",
@@ -413,6 +409,8 @@ TEST(ConvertContent, OnePassAndStepwiseConversionAgree) {
         "\xF0\xA0\x80\x80\xED\x95\x9C",           // beyond the BMP, hangul
         "\xF5\xAC",                               // forms only BIG5 output takes
         "\xE9\xB6\xBF\xE9\xB9\x9A",
+        "\xC7\xAC\xC2\xA1\xEC\xB6\xE1\xE1\xEE\x5E", // 乾隆於後頭 in 936: GB2312 and beyond
+        "\xBB\x73\xB3\x79\xA5\x78\xC6\x57",         // 製造台灣 in 950
     };
     const RuleTable noRules;
     for (const std::string& input : inputs) {

@@ -3,6 +3,7 @@
 #include "Transcode.h"
 #include "Utf16.h"
 
+#include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/uset.h>
@@ -118,6 +119,26 @@ PageCodec BuildMappedCodec(const PageCodec& unmapped, CodePage page, ScriptStep 
     return codec;
 }
 
+// GB2312 is the part of code page 936 that EUC-CN encodes; reading it out of 936 keeps
+// it from disagreeing with the table the pages are decoded by.
+SetPtr Gb2312Set() {
+    const ConverterPtr strict = OpenStrictConverter(CodePage::Gbk936);
+    SetPtr set(uset_openEmpty());
+    for (int lead = 0xA1; lead <= 0xF7; ++lead) {
+        for (int trail = 0xA1; trail <= 0xFE; ++trail) {
+            const char two[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+            const char32_t c = DecodeStrictly(strict.get(), two, 2);
+            if (c != PageCodec::NoCharacter &&
+                u_charType(static_cast<UChar32>(c)) != U_PRIVATE_USE_CHAR &&
+                EncodeStrictly(strict.get(), static_cast<char16_t>(c)) == (lead << 8 | trail)) {
+                uset_add(set.get(), static_cast<UChar32>(c));
+            }
+        }
+    }
+    uset_freeze(set.get());
+    return set;
+}
+
 SetPtr RoundTripSet(CodePage page) {
     SetPtr set(uset_openEmpty());
     UErrorCode error = U_ZERO_ERROR;
@@ -168,14 +189,13 @@ std::u16string DecodeCodePageThroughIcu(CodePage page, std::string_view bytes, s
 const PageCodec& CodePageCodec(CodePage page, ScriptStep step) {
     static const std::array<PageCodec, 2> unmapped{BuildUnmappedCodec(CodePage::Gbk936),
                                                    BuildUnmappedCodec(CodePage::Big5950)};
-    constexpr size_t StepCount = 4;
-    static std::array<std::once_flag, 2 * StepCount> built;
-    static std::array<PageCodec, 2 * StepCount> mapped;
+    static std::array<std::once_flag, 2 * ScriptStepCount> built;
+    static std::array<PageCodec, 2 * ScriptStepCount> mapped;
     const auto pageIndex = static_cast<size_t>(page);
     if (step == ScriptStep::Unchanged) {
         return unmapped[pageIndex];
     }
-    const size_t index = pageIndex * StepCount + static_cast<size_t>(step);
+    const size_t index = pageIndex * ScriptStepCount + static_cast<size_t>(step);
     std::call_once(built[index],
                    [&] { mapped[index] = BuildMappedCodec(unmapped[pageIndex], page, step); });
     return mapped[index];
@@ -209,6 +229,11 @@ bool CodePageHolds(CodePage page, char32_t codePoint) {
     static const SetPtr big5 = RoundTripSet(CodePage::Big5950);
     return uset_contains(page == CodePage::Gbk936 ? gbk.get() : big5.get(),
                          static_cast<UChar32>(codePoint));
+}
+
+bool Gb2312Holds(char32_t codePoint) {
+    static const SetPtr gb2312 = Gb2312Set();
+    return uset_contains(gb2312.get(), static_cast<UChar32>(codePoint));
 }
 
 } // namespace veltran

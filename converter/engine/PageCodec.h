@@ -103,4 +103,11 @@ std::u16string DecodeCodePageThroughIcu(CodePage page, std::string_view bytes,
 /** Whether the page holds the code point both ways (no best-fit mappings). */
 bool CodePageHolds(CodePage page, char32_t codePoint);
 
+/**
+ * Whether the code point is a character of GB2312: of code page 936's rows with lead
+ * bytes A1-F7 and trail bytes A1-FE, one that the page holds both ways, the
+ * user-defined area aside.
+ */
+bool Gb2312Holds(char32_t codePoint);
+
 } // namespace veltran

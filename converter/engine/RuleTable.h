@@ -1,5 +1,8 @@
 #pragma once
 
+#include "MarkedText.h"
+#include "ScriptMapping.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -25,7 +28,12 @@ inline constexpr int RuleSlotCount = 9;
 /** Nine slots, applied in order; the user numbers them 1 to 9 (slot n is element n - 1). */
 using RuleTable = std::array<TextRule, RuleSlotCount>;
 
-/** Applies the nine slots to the text in place, slot 1 first. */
-void ApplyTextRules(std::u16string& text, const RuleTable& rules);
+/**
+ * Applies the nine slots to the text in place, slot 1 first. What a rule puts in is
+ * marked as the rules', and a Replace finds OldText in the page's own characters as
+ * pageView maps them, so that the rules see one script whatever the page is written in.
+ * The rules' own text is seen as it is.
+ */
+void ApplyTextRules(MarkedText& text, const RuleTable& rules, const CharacterTable& pageView);
 
 } // namespace veltran

@@ -15,6 +15,13 @@ struct RuleCase {
     std::u16string expected;
 };
 
+// The text after the rules, the page seen as it is.
+std::u16string Applied(const RuleTable& table, std::u16string text) {
+    MarkedText marked(std::move(text));
+    ApplyTextRules(marked, table, ScriptTable(ScriptStep::Unchanged));
+    return marked.Text();
+}
+
 TEST(RuleTable, NewTableHasNineEmptyReplaceSlotsThatChangeNothing) {
     const RuleTable table;
     for (const TextRule& rule : table) {
@@ -22,9 +29,7 @@ TEST(RuleTable, NewTableHasNineEmptyReplaceSlotsThatChangeNothing) {
         EXPECT_TRUE(rule.OldText.empty());
         EXPECT_TRUE(rule.NewText.empty());
     }
-    std::u16string text = u"unchanged";
-    ApplyTextRules(text, table);
-    EXPECT_EQ(text, u"unchanged");
+    EXPECT_EQ(Applied(table, u"unchanged"), u"unchanged");
 }
 
 TEST(RuleTable, SlotsApplyInOrderWithTheirOwnEffects) {
@@ -57,9 +62,65 @@ TEST(RuleTable, SlotsApplyInOrderWithTheirOwnEffects) {
         SCOPED_TRACE(c.name);
         RuleTable table;
         std::copy(c.rules.begin(), c.rules.end(), table.begin());
-        std::u16string text = c.text;
-        ApplyTextRules(text, table);
-        EXPECT_EQ(text, c.expected);
+        EXPECT_EQ(Applied(table, c.text), c.expected);
+    }
+}
+
+// The text with the rules' stretches in brackets.
+std::u16string ShowOrigins(const MarkedText& marked) {
+    std::u16string shown;
+    const std::u16string_view text = marked.Text();
+    ForEachOrigin(
+        marked, [&](size_t begin, size_t end) { shown += text.substr(begin, end - begin); },
+        [&](size_t begin, size_t end) {
+            shown += u"[";
+            shown += text.substr(begin, end - begin);
+            shown += u"]";
+        });
+    return shown;
+}
+
+TEST(RuleTable, WhatTheRulesPutInIsKnownAsTheirs) {
+    const CharacterTable& simplifiedView = ScriptTable(ScriptStep::ToSimplified);
+    const std::vector<RuleCase> cases{
+        {"head and tail",
+         {{InsertHead, u"", u"H"}, {AppendTail, u"", u"T"}},
+         u"page",
+         u"[H]page[T]"},
+        {"head after tail moves the tail",
+         {{AppendTail, u"", u"T"}, {InsertHead, u"", u"H"}},
+         u"page",
+         u"[H]page[T]"},
+        {"replaced in the page", {{Replace, u"a", u"b"}}, u"xax", u"x[b]x"},
+        {"deleted leaves no stretch", {{Replace, u"a", u""}}, u"xax", u"xx"},
+        {"replaced inside inserted text",
+         {{InsertHead, u"", u"charset=GBK "}, {Replace, u"gbk", u"utf-8"}},
+         u"p",
+         u"[charset=utf-8 ]p"},
+        {"replaced across page and rule text",
+         {{AppendTail, u"", u"cd"}, {Replace, u"bc", u"X"}},
+         u"ab",
+         u"a[Xd]"},
+        {"touching stretches are one",
+         {{InsertHead, u"", u"a"}, {InsertHead, u"", u"b"}},
+         u"p",
+         u"[ba]p"},
+        {"the page is seen through the view, the rules' text as it is",
+         {{InsertHead, u"", u"註冊"}, {Replace, u"注册", u"y"}},
+         u"註冊",
+         u"[註冊y]"},
+        {"a match in the view keeps the page's own text around it",
+         {{Replace, u"国", u"x"}},
+         u"中國語",
+         u"中[x]語"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RuleTable table;
+        std::copy(c.rules.begin(), c.rules.end(), table.begin());
+        MarkedText marked(c.text);
+        ApplyTextRules(marked, table, simplifiedView);
+        EXPECT_EQ(ShowOrigins(marked), c.expected);
     }
 }
 

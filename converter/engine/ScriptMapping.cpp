@@ -105,9 +105,12 @@ struct ScriptTables {
     CharacterTable toSimplified;
     CharacterTable toTraditional;
     CharacterTable toTraditionalViaSimplified;
-    // The same two for BIG5 output (see Big5OutputTable).
+    CharacterTable toSimplifiedOutsideGb2312;
+    CharacterTable toTraditionalViaSimplifiedOutsideGb2312;
+    // The traditional ones for BIG5 output (see Big5OutputTable).
     CharacterTable big5ToTraditional;
     CharacterTable big5ToTraditionalViaSimplified;
+    CharacterTable big5ToTraditionalViaSimplifiedOutsideGb2312;
     bool available = false;
 };
 
@@ -122,6 +125,10 @@ ScriptTables BuildScriptTables() {
     std::vector<char32_t> mappedSomewhere;
     for (const auto& [from, to] : traditionalToSimplified) {
         SetKeepingCodePage(tables.toSimplified, CodePage::Gbk936, from, to);
+        // Simplified Chinese writes these as they are: 乾隆 is not 干隆, nor 於 于.
+        if (!Gb2312Holds(from)) {
+            SetKeepingCodePage(tables.toSimplifiedOutsideGb2312, CodePage::Gbk936, from, to);
+        }
         mappedSomewhere.push_back(from);
     }
 
@@ -169,15 +176,20 @@ ScriptTables BuildScriptTables() {
     }
 
     // Outside the keys of both tables the composition is the identity.
-    for (const char32_t from : mappedSomewhere) {
-        const char32_t simplified = tables.toSimplified.Map(from);
-        if (const char32_t to = tables.toTraditional.Map(simplified); to != from) {
-            tables.toTraditionalViaSimplified.Set(from, to);
+    const auto compose = [&](CharacterTable& composed, const CharacterTable& first,
+                             const CharacterTable& second) {
+        for (const char32_t from : mappedSomewhere) {
+            if (const char32_t to = second.Map(first.Map(from)); to != from) {
+                composed.Set(from, to);
+            }
         }
-        if (const char32_t to = tables.big5ToTraditional.Map(simplified); to != from) {
-            tables.big5ToTraditionalViaSimplified.Set(from, to);
-        }
-    }
+    };
+    compose(tables.toTraditionalViaSimplified, tables.toSimplified, tables.toTraditional);
+    compose(tables.big5ToTraditionalViaSimplified, tables.toSimplified, tables.big5ToTraditional);
+    compose(tables.toTraditionalViaSimplifiedOutsideGb2312, tables.toSimplifiedOutsideGb2312,
+            tables.toTraditional);
+    compose(tables.big5ToTraditionalViaSimplifiedOutsideGb2312, tables.toSimplifiedOutsideGb2312,
+            tables.big5ToTraditional);
     return tables;
 }
 
@@ -202,6 +214,10 @@ const CharacterTable& ScriptTable(ScriptStep step) {
         return tables.toTraditional;
     case ScriptStep::ToTraditionalViaSimplified:
         return tables.toTraditionalViaSimplified;
+    case ScriptStep::ToSimplifiedOutsideGb2312:
+        return tables.toSimplifiedOutsideGb2312;
+    case ScriptStep::ToTraditionalViaSimplifiedOutsideGb2312:
+        return tables.toTraditionalViaSimplifiedOutsideGb2312;
     default:
         return unchanged;
     }
@@ -214,6 +230,8 @@ const CharacterTable& Big5OutputTable(ScriptStep step) {
         return tables.big5ToTraditional;
     case ScriptStep::ToTraditionalViaSimplified:
         return tables.big5ToTraditionalViaSimplified;
+    case ScriptStep::ToTraditionalViaSimplifiedOutsideGb2312:
+        return tables.big5ToTraditionalViaSimplifiedOutsideGb2312;
     default:
         return ScriptTable(step);
     }

@@ -38,7 +38,15 @@ enum class ScriptStep {
     ToSimplified,
     ToTraditional,
     ToTraditionalViaSimplified, // both mappings in one: to simplified, then to traditional
+    // The same two for simplified text: the characters of GB2312 stay as they are (乾隆,
+    // 後, 於), only the traditional forms beyond it are mapped (頭髮 to 头发).
+    ToSimplifiedOutsideGb2312,
+    ToTraditionalViaSimplifiedOutsideGb2312,
 };
+
+inline constexpr size_t ScriptStepCount = 6;
+static_assert(static_cast<size_t>(ScriptStep::ToTraditionalViaSimplifiedOutsideGb2312) + 1 ==
+              ScriptStepCount);
 
 /** The table of one step; built on first use, safe to call from any thread. */
 const CharacterTable& ScriptTable(ScriptStep step);
