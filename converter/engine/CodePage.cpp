@@ -71,6 +71,27 @@ std::uint16_t EncodeStrictly(UConverter* converter, char16_t character) {
                : static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(out[1]));
 }
 
+PageCodec::Utf8Form Utf8FormOf(char32_t c) {
+    PageCodec::Utf8Form form{};
+    if (c < 0x10000) {
+        form.size = static_cast<std::uint8_t>(Utf8Put(form.bytes, c) - form.bytes);
+    }
+    return form;
+}
+
+// The tables that let ASCII and UTF-8 output take the short ways, from the finished ones.
+void AddShortcuts(PageCodec& codec) {
+    std::transform(codec.single.begin(), codec.single.end(), codec.singleUtf8.begin(), Utf8FormOf);
+    codec.pairUtf8.resize(codec.pair.size());
+    std::transform(codec.pair.begin(), codec.pair.end(), codec.pairUtf8.begin(), Utf8FormOf);
+    codec.asciiDecodesToItself = true;
+    codec.asciiEncodesToItself = true;
+    for (char32_t c = 0; c < 0x80; ++c) {
+        codec.asciiDecodesToItself = codec.asciiDecodesToItself && codec.single[c] == c;
+        codec.asciiEncodesToItself = codec.asciiEncodesToItself && codec.encoded[c] == c;
+    }
+}
+
 PageCodec BuildUnmappedCodec(CodePage page) {
     const ConverterPtr strict = OpenStrictConverter(page);
     PageCodec codec;
@@ -93,6 +114,7 @@ PageCodec BuildUnmappedCodec(CodePage page) {
         }
     }
     codec.map = &ScriptTable(ScriptStep::Unchanged);
+    AddShortcuts(codec);
     return codec;
 }
 
@@ -115,6 +137,7 @@ PageCodec BuildMappedCodec(const PageCodec& unmapped, CodePage page, ScriptStep 
     }
     codec.map = &map;
     codec.unmappedEncoded = &unmapped.encoded;
+    AddShortcuts(codec);
     return codec;
 }
 

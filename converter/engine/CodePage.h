@@ -2,9 +2,11 @@
 
 #include "Encoding.h"
 #include "ScriptMapping.h"
+#include "Utf8Codec.h"
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,27 @@ class PageCodec {
         return true;
     }
 
+    /**
+     * Writes the mapped character at in[i] as UTF-8 (at most four bytes), advancing i;
+     * nullptr when the bytes form none. What Next then Utf8Put give, by one lookup.
+     */
+    char* NextAsUtf8(const unsigned char* in, size_t n, size_t& i, char* out) const {
+        Utf8Form form = singleUtf8[in[i]];
+        size_t length = 1;
+        if (form.size == 0 && i + 1 < n) {
+            form = pairUtf8[in[i] << 8 | in[i + 1]];
+            length = 2;
+        }
+        if (form.size != 0) {
+            // One four-byte store; the byte past the form is written over next.
+            std::memcpy(out, &form, sizeof form);
+            i += length;
+            return out + form.size;
+        }
+        char32_t c = 0;
+        return Next(in, n, i, c) ? Utf8Put(out, c) : nullptr;
+    }
+
     /** Writes the mapped character's one or two bytes, or one "?" when the page lacks it. */
     char* Put(char* out, char32_t c) const {
         const std::uint16_t code = c < 0x10000 ? encoded[c] : EncodeSupplementary(c);
@@ -56,9 +79,21 @@ class PageCodec {
     static constexpr char32_t NoCharacter = 0xFFFFFFFF; // a lead byte alone, or nothing
     static constexpr std::uint16_t NoBytes = 0xFFFF;    // the page lacks the character
 
-    std::array<char32_t, 256> single{}; // byte -> mapped character
-    std::vector<char32_t> pair;         // lead << 8 | trail -> mapped character
-    std::vector<std::uint16_t> encoded; // BMP character -> bytes of its mapped form
+    // The UTF-8 bytes of a mapped character of the BMP; size 0 where there is none, or
+    // where the character lies beyond the BMP and takes the longer way.
+    struct Utf8Form {
+        char bytes[3];
+        std::uint8_t size;
+    };
+
+    std::array<char32_t, 256> single{};     // byte -> mapped character
+    std::vector<char32_t> pair;             // lead << 8 | trail -> mapped character
+    std::vector<std::uint16_t> encoded;     // BMP character -> bytes of its mapped form
+    std::array<Utf8Form, 256> singleUtf8{}; // single and pair as UTF-8
+    std::vector<Utf8Form> pairUtf8;
+    // Each ASCII byte decodes to itself; each ASCII character encodes to its own byte.
+    bool asciiDecodesToItself = false;
+    bool asciiEncodesToItself = false;
     // For characters beyond the BMP: the step, and the page's own encoding table (set
     // for the codecs of steps that map something).
     const CharacterTable* map = nullptr;
