@@ -42,20 +42,36 @@ class PageCodec {
     }
 
     /**
-     * Writes the mapped character at in[i] as UTF-8 (at most four bytes), advancing i;
-     * nullptr when the bytes form none. What Next then Utf8Put give, by one lookup.
+     * Writes the mapped characters of two bytes from in[i] on as UTF-8 while out stays at
+     * or before last (each takes at most four bytes), advancing i; stops before anything
+     * else (ASCII, a single byte, a character beyond the BMP, bytes that form none).
      */
-    char* NextAsUtf8(const unsigned char* in, size_t n, size_t& i, char* out) const {
-        Utf8Form form = singleUtf8[in[i]];
-        size_t length = 1;
-        if (form.size == 0 && i + 1 < n) {
-            form = pairUtf8[in[i] << 8 | in[i + 1]];
-            length = 2;
-        }
-        if (form.size != 0) {
+    char* PairsAsUtf8(const unsigned char* in, size_t n, size_t& i, char* out,
+                      const char* last) const {
+        const Utf8Form* forms = pairUtf8.data();
+        while (n - i >= 2 && out <= last) {
+            // A byte that is ASCII or a character alone leads no pair: size 0.
+            const Utf8Form form = forms[in[i] << 8 | in[i + 1]];
+            if (form.size == 0) {
+                break;
+            }
             // One four-byte store; the byte past the form is written over next.
             std::memcpy(out, &form, sizeof form);
-            i += length;
+            out += form.size;
+            i += 2;
+        }
+        return out;
+    }
+
+    /**
+     * Writes the mapped character at in[i] as UTF-8 (at most four bytes), advancing i;
+     * nullptr when the bytes form none. What Next then Utf8Put give.
+     */
+    char* NextAsUtf8(const unsigned char* in, size_t n, size_t& i, char* out) const {
+        const Utf8Form form = singleUtf8[in[i]];
+        if (form.size != 0) {
+            std::memcpy(out, &form, sizeof form);
+            i += 1;
             return out + form.size;
         }
         char32_t c = 0;
@@ -89,7 +105,8 @@ class PageCodec {
     std::array<char32_t, 256> single{};     // byte -> mapped character
     std::vector<char32_t> pair;             // lead << 8 | trail -> mapped character
     std::vector<std::uint16_t> encoded;     // BMP character -> bytes of its mapped form
-    std::array<Utf8Form, 256> singleUtf8{}; // single and pair as UTF-8
+    std::array<Utf8Form, 256> singleUtf8{}; // single and pair as UTF-8 (the pair's lead
+                                            // byte alone forms no character)
     std::vector<Utf8Form> pairUtf8;
     // Each ASCII byte decodes to itself; each ASCII character encodes to its own byte.
     bool asciiDecodesToItself = false;

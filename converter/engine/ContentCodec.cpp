@@ -42,20 +42,32 @@ struct PageWriter {
     char* operator()(char* out, char32_t c) const { return codec.Put(out, c); }
 };
 
+// Characters after the first are taken in the same call until the next ASCII byte, which
+// goes back to the copying of runs.
 template <typename Read, typename Write> struct ReadThenWrite {
     Read read;
     Write write;
-    char* operator()(const unsigned char* in, size_t n, size_t& i, char* out) const {
-        char32_t c = 0;
-        return read(in, n, i, c) ? write(out, c) : nullptr;
+    char* operator()(const unsigned char* in, size_t n, size_t& i, char* out,
+                     const char* last) const {
+        do {
+            char32_t c = 0;
+            if (!read(in, n, i, c)) {
+                return nullptr;
+            }
+            out = write(out, c);
+        } while (i < n && out <= last && in[i] >= 0x80);
+        return out;
     }
 };
 
 // A code page's characters to UTF-8 straight from its tables: the most common way.
 struct PageToUtf8 {
     const PageCodec& codec;
-    char* operator()(const unsigned char* in, size_t n, size_t& i, char* out) const {
-        return codec.NextAsUtf8(in, n, i, out);
+    char* operator()(const unsigned char* in, size_t n, size_t& i, char* out,
+                     const char* last) const {
+        const size_t start = i;
+        out = codec.PairsAsUtf8(in, n, i, out, last);
+        return i != start ? out : codec.NextAsUtf8(in, n, i, out);
     }
 };
 

@@ -80,8 +80,9 @@ inline void CopyAsciiRun(const unsigned char* in, std::size_t n, std::size_t& i,
 }
 
 /**
- * Bytes to bytes in one pass. step(in, n, i, out) converts the character at in[i],
- * advancing i, writes at most maxUnits bytes at out and returns the new end, or nullptr
+ * Bytes to bytes in one pass. step(in, n, i, out, last) converts the character at in[i]
+ * and as many after it as it likes while out stays at or before last, advancing i; each
+ * character takes at most maxUnits bytes. It returns the new end of the output, or nullptr
  * when the bytes form no character. Where asciiStays (every ASCII byte is a character
  * that the target writes as the same byte), runs of ASCII are copied whole. The output
  * starts at guess bytes and grows only when the guess was short. nullopt when step refused.
@@ -109,7 +110,7 @@ std::optional<Bytes> TranscodeBytes(std::string_view input, std::size_t guess, b
             out = output.data() + used;
             last = output.data() + output.size() - maxUnits;
         }
-        out = step(in, n, i, out);
+        out = step(in, n, i, out, last);
         if (out == nullptr) {
             return std::nullopt;
         }
