@@ -66,13 +66,13 @@ void CompareThroughput(const Direction& d) {
     // Best of a few rounds, taken in turns: the machine is shared, the best round is the
     // least disturbed, and taking turns gives both sides the same moments.
     for (int round = 0; round < Rounds; ++round) {
-        const double engineRound = Seconds(
-            [&] { input = d.input; },
-            [&] {
-                return veltran::ConvertContent(std::move(input), d.source, d.target, false, false)
-                    .value_or("")
-                    .size();
-            });
+        const double engineRound =
+            Seconds([&] { input = d.input; },
+                    [&] {
+                        return veltran::ConvertContent(std::move(input),
+                                                       {.Source = d.source, .Target = d.target})
+                            .Output.size();
+                    });
         const double iconvRound =
             Seconds([] {}, [&] { return Iconv(d.iconvTo, d.iconvFrom, d.input).size(); });
         engine = std::min(engine, engineRound);
@@ -151,9 +151,10 @@ int main(int argc, char** argv) {
 
     // The tables are built on first use; that cost is paid once per process.
     const auto tableStart = Clock::now();
-    veltran::ConvertContent("\xB0\xA1", veltran::EncGb, veltran::EncUtf8, false, false);
-    veltran::ConvertContent("\xA4\xA4", veltran::EncBig5, veltran::EncUtf8, false, false);
-    veltran::ConvertContent("\xE4\xB8\xAD", veltran::EncUtf8, veltran::EncBig5, false, false);
+    veltran::ConvertContent("\xB0\xA1", {.Source = veltran::EncGb, .Target = veltran::EncUtf8});
+    veltran::ConvertContent("\xA4\xA4", {.Source = veltran::EncBig5, .Target = veltran::EncUtf8});
+    veltran::ConvertContent("\xE4\xB8\xAD",
+                            {.Source = veltran::EncUtf8, .Target = veltran::EncBig5});
     std::printf("code-page and script tables built on first use in %.3f s\n\n",
                 std::chrono::duration<double>(Clock::now() - tableStart).count());
 

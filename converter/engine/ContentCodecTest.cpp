@@ -1,5 +1,4 @@
 #include "ContentCodec.h"
-#include "FileConversion.h"
 
 #include <gtest/gtest.h>
 
@@ -11,106 +10,143 @@ namespace {
 
 using namespace std::string_literals;
 
-// ASCII is copied in blocks of 16 bytes; these cases put a character that is not ASCII
-// at every offset of runs that cross the block edges, so that a run cut one byte early
-// or late shows as a wrong byte.
-struct Direction {
+// The pure conversions by their jobs, spelled as short names for the tables below.
+Bytes Encode936(std::u16string_view text) {
+    return EncodeContent(text, EncGb, ScriptStep::Unchanged);
+}
+
+std::u16string Decode936(std::string_view bytes) {
+    return DecodeContent(bytes, EncGb, ScriptStep::Unchanged);
+}
+
+Bytes Utf8Encode(std::u16string_view text) {
+    return EncodeContent(text, EncUtf8, ScriptStep::Unchanged);
+}
+
+std::u16string Utf8Decode(std::string_view bytes) {
+    return DecodeContent(bytes, EncUtf8, ScriptStep::Unchanged);
+}
+
+std::u16string ToSimplified(std::u16string_view text) {
+    return MapText(ScriptTable(ScriptStep::ToSimplified), text);
+}
+
+std::u16string ToTraditional(std::u16string_view text) {
+    return MapText(ScriptTable(ScriptStep::ToTraditional), text);
+}
+
+struct EncodeCase {
     const char* name;
-    EncodingId source;
-    EncodingId target;
-    std::string character; // one character in the source, not ASCII
-    std::string converted; // the same character in the target
+    std::u16string text;
+    std::string bytes;
 };
 
-const std::vector<Direction>& Directions() {
-    static const std::vector<Direction> directions{
-        {"GB to UTF-8", EncGb, EncUtf8, "\xD6\xD0", "\xE4\xB8\xAD"},
-        {"GB single byte to UTF-8", EncGb, EncUtf8, "\x80", "\xE2\x82\xAC"},
-        {"BIG5 to UTF-8", EncBig5, EncUtf8, "\xA4\xA4", "\xE4\xB8\xAD"},
-        {"UTF-8 to BIG5", EncUtf8, EncBig5, "\xE4\xB8\xAD", "\xA4\xA4"},
-        {"UTF-8 mapped to GB", EncUtf8, EncGb, "\xE5\x9C\x8B", "\xB9\xFA"},
-        {"UTF-8 to UTF-8", EncUtf8, EncUtf8, "\xC3\xA9", "\xC3\xA9"},
-        {"GB to BIG5", EncGb, EncBig5, "\xB9\xFA", "\xB0\xEA"},
-        {"BIG5 to GB", EncBig5, EncGb, "\xB0\xEA", "\xB9\xFA"},
+TEST(CodePages, EncodingTo936GivesOneQuestionMarkPerMissingCharacter) {
+    const std::vector<EncodeCase> cases{
+        {"simplified", u"中国语言", "\xD6\xD0\xB9\xFA\xD3\xEF\xD1\xD4"},
+        {"traditional held by 936", u"國", "\x87\xF8"},
+        {"hangul", u"a한b", "a?b"},
+        {"surrogate pair is one character", u"x\U00020000y", "x?y"},
+        {"lone surrogate", u"x\xD800y", "x?y"},
+        {"byte order mark", u"\uFEFF中", "?\xD6\xD0"},
+        {"zero width space", u"a\u200Bb", "a?b"},
+        {"zero width joiner", u"a\u200Db", "a?b"},
+        {"soft hyphen", u"a\u00ADb", "a?b"},
+        {"nul carried", u"a\0b"s, "a\0b"s},
+        {"user-defined area 1", u"\uE000", "\xAA\xA1"},
+        {"user-defined area 3", u"\uE765", "\xA7\xA0"},
     };
-    return directions;
-}
-
-// Every ASCII byte value over the length, NUL and DEL included.
-std::string Ascii(size_t length) {
-    std::string ascii;
-    for (size_t i = 0; i < length; ++i) {
-        ascii += static_cast<char>((i * 37 + 11) % 0x80);
-    }
-    return ascii;
-}
-
-TEST(ContentCodec, CharacterAtEveryOffsetOfAnAsciiRunKeepsItsPlace) {
-    for (const Direction& d : Directions()) {
-        for (size_t length = 0; length <= 40; ++length) {
-            const std::string ascii = Ascii(length);
-            for (size_t at = 0; at <= length; ++at) {
-                SCOPED_TRACE(std::string(d.name) + ", run of " + std::to_string(length) +
-                             ", character at " + std::to_string(at));
-                const std::string input = ascii.substr(0, at) + d.character + ascii.substr(at);
-                const std::string expected = ascii.substr(0, at) + d.converted + ascii.substr(at);
-                ASSERT_EQ(ConvertContent(input, d.source, d.target, false, false), expected);
-            }
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Encode936(c.text), c.bytes);
     }
 }
 
-TEST(ContentCodec, AsciiRunsBetweenCharactersStayWhole) {
-    for (const Direction& d : Directions()) {
-        for (size_t length = 0; length <= 40; ++length) {
-            SCOPED_TRACE(std::string(d.name) + ", runs of " + std::to_string(length));
-            const std::string ascii = Ascii(length);
-            std::string input;
-            std::string expected;
-            for (int repeat = 0; repeat < 5; ++repeat) {
-                input += ascii + d.character + d.character;
-                expected += ascii + d.converted + d.converted;
-            }
-            ASSERT_EQ(ConvertContent(input, d.source, d.target, false, false), expected);
-        }
+TEST(CodePages, UserDefinedAreaRoundTripsThroughPrivateUse) {
+    for (const std::string bytes : {"\xAA\xA1", "\xAF\xFE", "\xF8\xA1", "\xFE\xFE", "\xA1\x40"}) {
+        const std::u16string text = Decode936(bytes);
+        ASSERT_EQ(text.size(), 1u);
+        EXPECT_GE(text[0], u'\uE000');
+        EXPECT_LE(text[0], u'\uF8FF');
+        EXPECT_EQ(Encode936(text), bytes);
     }
 }
 
-// GB's single byte 0x80 takes three bytes in UTF-8, more than the first guess of the
-// output's size; the output then grows, wherever in a run of ASCII it fills up.
-TEST(ContentCodec, OutputGrowsAtEveryPointOfAnAsciiRun) {
-    const std::string ascii = Ascii(40);
-    for (size_t euros = 0; euros <= 100; ++euros) {
-        SCOPED_TRACE(std::to_string(euros) + " euro signs first");
-        std::string input(euros, '\x80');
-        std::string expected;
-        for (size_t i = 0; i < euros; ++i) {
-            expected += "\xE2\x82\xAC";
-        }
-        input += ascii + ascii + "\x80";
-        expected += ascii + ascii + "\xE2\x82\xAC";
-        ASSERT_EQ(ConvertContent(input, EncGb, EncUtf8, false, false), expected);
-    }
+TEST(CodePages, Utf8RoundTripsEveryCharacter) {
+    const std::u16string text = u"a中\U00020000\uFEFF\0z"s;
+    const Bytes bytes = Utf8Encode(text);
+    EXPECT_EQ(bytes, "a\xE4\xB8\xAD\xF0\xA0\x80\x80\xEF\xBB\xBF\0z"s);
+    EXPECT_EQ(Utf8Decode(bytes), text);
+    EXPECT_EQ(Utf8Encode(u""), "");
+    EXPECT_EQ(Utf8Decode(""), u"");
 }
 
-// Bytes that form no character after a run of ASCII are not taken for ASCII: the one
-// pass refuses them wherever they stand.
-TEST(ContentCodec, BytesThatFormNoCharacterAreFoundAfterEveryRun) {
-    const std::vector<Direction> malformed{
-        {"GB lead byte at the end", EncGb, EncUtf8, "\xD6", ""},
-        {"GB lead byte before ASCII", EncGb, EncUtf8, "\xD6\x20", ""},
-        {"BIG5 lead byte at the end", EncBig5, EncUtf8, "\xA4", ""},
-        {"UTF-8 byte that begins nothing", EncUtf8, EncBig5, "\xFF", ""},
-        {"UTF-8 sequence cut short", EncUtf8, EncUtf8, "\xE4\xB8", ""},
+TEST(CodePages, MalformedUtf8BecomesReplacementCharacters) {
+    EXPECT_EQ(Utf8Decode("a\xFF"
+                         "b"),
+              u"a\uFFFDb");
+    EXPECT_EQ(Utf8Encode(u"a\xDC00"
+                         u"b"),
+              "a\xEF\xBF\xBD"
+              "b");
+}
+
+struct ScriptCase {
+    const char* name;
+    std::u16string text;
+    std::u16string expected;
+};
+
+TEST(ScriptMapping, ToSimplifiedMapsOneCharacterForOne) {
+    const std::vector<ScriptCase> cases{
+        {"common", u"這個軟體語言", u"这个软体语言"},
+        {"first candidate", u"發髮", u"发发"},
+        {"simplified stays", u"中国", u"中国"},
+        {"outside 936 stays", u"한국\U00020000", u"한국\U00020000"},
+        {"simplified form outside 936 is not taken", u"鰆", u"鰆"},
+        {"nul carried", u"國\0國"s, u"国\0国"s},
+        {"empty", u"", u""},
     };
-    for (const Direction& d : malformed) {
-        for (size_t length = 0; length <= 40; ++length) {
-            SCOPED_TRACE(std::string(d.name) + " after " + std::to_string(length));
-            EXPECT_FALSE(TranscodeContent(Ascii(length) + d.character, d.source, d.target,
-                                          ScriptStep::Unchanged)
-                             .has_value());
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ToSimplified(c.text), c.expected);
     }
+}
+
+TEST(ScriptMapping, ToTraditionalGivesTheTaiwanFormsBig5Holds) {
+    const std::vector<ScriptCase> cases{
+        {"common", u"这个语言", u"這個語言"},
+        {"taiwan variant", u"为着", u"為著"},
+        {"variant of an unmapped character", u"爲", u"為"},
+        {"traditional form outside 950 is not taken", u"床峰群", u"床峰群"},
+        {"outside every page stays", u"한\U0001F600", u"한\U0001F600"},
+        {"nul carried", u"国\0国"s, u"國\0國"s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ToTraditional(c.text), c.expected);
+    }
+}
+
+TEST(ScriptMapping, TraditionalThenSimplifiedGivesTheSimplifiedTextBack) {
+    const std::u16string text = u"中华人民共和国的语言文字，简体与繁体之间的转换。";
+    EXPECT_EQ(ToSimplified(ToTraditional(text)), text);
+}
+
+TEST(CodePages, Big5DecodesStraightToTheSimplifiedScript) {
+    EXPECT_EQ(DecodeContent("\xA4\xA4\xB0\xEA\xBB\x79\xA8\xA5", EncBig5, ScriptStep::ToSimplified),
+              u"中国语言");
+}
+
+TEST(CodePages, Big5TakesTheTraditionalFormsItHolds) {
+    const auto big5 = [](std::u16string_view text) {
+        return EncodeContent(text, EncBig5, ScriptStep::ToTraditional);
+    };
+    EXPECT_EQ(big5(u"中国语言"), "\xA4\xA4\xB0\xEA\xBB\x79\xA8\xA5");
+    // 鶿瘺錼: BIG5 lacks the first traditional forms of 鹚瘘镎 but holds these.
+    EXPECT_EQ(big5(u"鹚瘘镎"), "\xF5\xAC\xBF\x62\xEB\xE5");
+    EXPECT_EQ(big5(u"为a한"), "\xAC\xB0"
+                              "a?");
 }
 
 } // namespace
