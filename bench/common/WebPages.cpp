@@ -125,10 +125,10 @@ TwoScripts WebPageWriter::Next() {
     Both(":</small><script src=\"/plus/count.php?view=yes&aid=" + number +
          "&mid=1\" type='text/javascript' language=\"javascript\"></script>\n  </div>\n"
          "  <div class=\"content\">\n   <table width='100%'>\n    <tr>\n     <td>\n");
-    const int paragraphs = 2 + static_cast<int>(Pick(6));
+    const int paragraphs = 6 + static_cast<int>(Pick(7));
     for (int p = 0; p < paragraphs; ++p) {
         Both("<p style=\"text-indent: 2em; line-height: 1.8em\">");
-        Phrases(6 + static_cast<int>(Pick(10)), "\xEF\xBC\x8C"); // ，
+        Phrases(9 + static_cast<int>(Pick(10)), "\xEF\xBC\x8C"); // ，
         Both("\xE3\x80\x82</p>\n");                              // 。
     }
     Both("     </td>\n    </tr>\n   </table>\n  </div>\n"
