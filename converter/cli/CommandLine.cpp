@@ -1,7 +1,7 @@
 #include "CommandLine.h"
 
 #include "CommandLineOptions.h"
-#include "FileConversion.h"
+#include "ConversionRun.h"
 
 #include <ostream>
 
@@ -10,11 +10,13 @@ namespace {
 
 int Convert(const ConversionRequest& request, std::ostream& err) {
     int failed = 0;
+    ConversionRun run;
     for (const auto& file : request.files) {
-        const ConversionResult result = ConvertFile(file, {.Source = request.source,
+        const ConversionResult result = run.Convert(file, {.Source = request.source,
                                                            .Target = request.target,
                                                            .KeepBackup = request.keepBackup,
-                                                           .WriteMark = request.writeMark});
+                                                           .WriteMark = request.writeMark,
+                                                           .Force = request.force});
         if (!result.Ok()) {
             err << file.string() << ": " << ReasonText(result.Reason) << '\n';
             ++failed;

@@ -27,6 +27,7 @@ struct Collected {
     std::optional<EncodingId> target;
     bool keepBackup = false;
     bool writeMark = false;
+    bool force = false;
     bool help = false;
 };
 
@@ -53,7 +54,7 @@ std::string SetEncoding(std::optional<EncodingId>& slot, std::string_view option
 }
 
 // New options are one line each here.
-const std::array<Option, 5> Options{{
+const std::array<Option, 6> Options{{
     {"--from", true,
      [](Collected& c, const std::string& v) { return SetEncoding(c.source, "--from", v); }},
     {"--to", true,
@@ -66,6 +67,11 @@ const std::array<Option, 5> Options{{
     {"--bom", false,
      [](Collected& c, const std::string&) {
          c.writeMark = true;
+         return std::string();
+     }},
+    {"--force", false,
+     [](Collected& c, const std::string&) {
+         c.force = true;
          return std::string();
      }},
     {"--help", false,
@@ -140,12 +146,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (files.empty()) {
         return UsageError{"no file given"};
     }
-    return ConversionRequest{*collected.source, *collected.target, collected.keepBackup,
-                             collected.writeMark, std::move(files)};
+    return ConversionRequest{*collected.source,   *collected.target, collected.keepBackup,
+                             collected.writeMark, collected.force,   std::move(files)};
 }
 
 std::string UsageText() {
-    return "Usage: veltran-cli --from ENCODING --to ENCODING [--backup] [--bom] FILE...\n"
+    return "Usage: veltran-cli --from ENCODING --to ENCODING [--backup] [--bom] [--force] "
+           "FILE...\n"
            "\n"
            "Converts each FILE in place between GB2312, BIG5 and UTF-8.\n"
            "Text is brought to the simplified script, and to the traditional script for\n"
@@ -156,11 +163,15 @@ std::string UsageText() {
            "  --to gb|big5|utf8     encoding to write\n"
            "  --backup              keep the old content as FILE.bak\n"
            "  --bom                 put a byte-order mark in front of UTF-8 output\n"
+           "  --force               convert also content that does not look like --from\n"
            "  --help, -h            show this text\n"
            "  --                    end of options; what follows are files\n"
            "\n"
-           "A file that cannot be converted stays exactly as it was; its name is printed\n"
-           "on standard error.\n"
+           "A file that cannot be converted stays exactly as it was; \"FILE: reason\" is\n"
+           "printed on standard error. Content that is not in the encoding --from names\n"
+           "(a page already converted, another encoding, a binary file) is refused unless\n"
+           "--force is given. A file named by several arguments (a link, another spelling)\n"
+           "is converted once; the later arguments fail as the same file.\n"
            "\n"
            "Exit status: 0 all files converted, 1 some file failed, 2 wrong command line.\n";
 }

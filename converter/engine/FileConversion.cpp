@@ -1,5 +1,6 @@
 #include "FileConversion.h"
 
+#include "ContentCheck.h"
 #include "ContentCodec.h"
 #include "FileStore.h"
 #include "ScriptMapping.h"
@@ -34,12 +35,16 @@ Bytes ConvertThroughText(Bytes content, EncodingId source, EncodingId target, bo
                                                           : ScriptStep::Unchanged);
 }
 
-// Every character gives at least one byte: no bytes means an empty text, which
-// code pages 936 and 950 cannot encode.
 ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
     const EncodingId source = options.Source;
     const EncodingId target = options.Target;
     ConvertedContent converted;
+    if (!options.Force) {
+        converted.Result.Reason = CheckContent(content, source);
+        if (!converted.Result.Ok()) {
+            return converted;
+        }
+    }
     std::optional<Bytes> bytes;
     if (!options.ApplyRules) {
         // Without rules in between, both mappings ride along in one pass, bytes to bytes.
@@ -53,6 +58,8 @@ ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
         bytes = ConvertThroughText(std::move(content), source, target, options.ApplyRules,
                                    options.Rules);
     }
+    // Every character gives at least one byte: no bytes means an empty text, which
+    // code pages 936 and 950 cannot encode.
     if (bytes->empty() && target != EncUtf8) {
         converted.Result.Reason = FailureReason::EmptyText;
         return converted;

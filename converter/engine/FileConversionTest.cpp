@@ -187,7 +187,6 @@ TEST(FileConversion, NothingBecomesAQuestionMarkThatTheTargetHolds) {
          EncBig5, "??"},
         {"what GB lacks becomes one question mark each", "\xEF\xBB\xBF\xE2\x80\x8B\xF0\xA0\x80\x80",
          EncGb, EncGb, "??"},
-        {"NUL carried", "a\0\xD6\xD0"s, EncGb, EncUtf8, "a\0\xE4\xB8\xAD"s},
     };
     TempFolder folder;
     for (const auto& c : cases) {
@@ -195,6 +194,53 @@ TEST(FileConversion, NothingBecomesAQuestionMarkThatTheTargetHolds) {
         const fs::path file = folder / "page.htm";
         WriteBytes(file, c.input);
         ASSERT_TRUE(ConvertFile(file, {.Source = c.source, .Target = c.target}).Ok());
+        EXPECT_EQ(ReadBytes(file), c.expected);
+    }
+}
+
+TEST(FileConversion, ContentNotInTheSourceEncodingIsLeftWithItsBackup) {
+    struct Case {
+        const char* name;
+        std::string input;
+        EncodingId source;
+        FailureReason reason;
+    };
+    const std::vector<Case> cases{
+        {"a page converted before, run again", Utf8Simplified, EncGb, FailureReason::AlreadyUtf8},
+        {"GB18030 four-byte sequence", GbSimplified + "\x81\x30\x81\x30", EncGb,
+         FailureReason::NotGb2312},
+        {"a database under a page name", "\0\x01\0\0Standard Jet DB\0"s, EncGb,
+         FailureReason::BinaryFile},
+        {"GB page read as UTF-8", GbSimplified, EncUtf8, FailureReason::NotUtf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = folder / "page.htm";
+        WriteBytes(file, c.input);
+        WriteBytes(folder / "page.htm.bak", "the only good backup");
+        EXPECT_EQ(
+            ConvertFile(file, {.Source = c.source, .Target = EncUtf8, .KeepBackup = true}).Reason,
+            c.reason);
+        EXPECT_EQ(ReadBytes(file), c.input);
+        EXPECT_EQ(ReadBytes(folder / "page.htm.bak"), "the only good backup");
+    }
+}
+
+TEST(FileConversion, ForceConvertsWhatTheCheckRefuses) {
+    const std::vector<ConversionCase> cases{
+        {"a\0\xD6\xD0"s, EncGb, EncUtf8, "a\0\xE4\xB8\xAD"s},
+        {"a\xFF"s, EncUtf8, EncUtf8, "a\xEF\xBF\xBD"},
+        // 中 read as GB: the garbled text the user asked for.
+        {"\xE4\xB8\xAD", EncGb, EncUtf8, "\xE6\xB6\x93\xEF\xBF\xBD"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        const fs::path file = folder / "page.htm";
+        WriteBytes(file, c.input);
+        ASSERT_TRUE(
+            ConvertFile(file, {.Source = c.source, .Target = c.target, .Force = true}).Ok());
         EXPECT_EQ(ReadBytes(file), c.expected);
     }
 }
@@ -375,11 +421,14 @@ TEST(ConvertContent, OnePassAndStepwiseConversionAgree) {
                 SCOPED_TRACE(testing::PrintToString(input) + " " + Name(source) + " to " +
                              Name(target));
                 EXPECT_EQ(
-                    NewContent(input, {.Source = source, .Target = target, .WriteMark = true}),
+                    NewContent(
+                        input,
+                        {.Source = source, .Target = target, .WriteMark = true, .Force = true}),
                     NewContent(input, {.Source = source,
                                        .Target = target,
                                        .ApplyRules = true,
                                        .WriteMark = true,
+                                       .Force = true,
                                        .Rules = noRules}));
             }
         }
@@ -389,10 +438,11 @@ TEST(ConvertContent, OnePassAndStepwiseConversionAgree) {
 TEST(ConvertContent, MalformedBytesBecomeReplacementCharacters) {
     EXPECT_EQ(NewContent("a\xFF"
                          "b",
-                         {.Source = EncUtf8, .Target = EncUtf8}),
+                         {.Source = EncUtf8, .Target = EncUtf8, .Force = true}),
               "a\xEF\xBF\xBD"
               "b");
-    const auto truncated = NewContent("\xD6\xD0\xD6", {.Source = EncGb, .Target = EncUtf8});
+    const auto truncated =
+        NewContent("\xD6\xD0\xD6", {.Source = EncGb, .Target = EncUtf8, .Force = true});
     ASSERT_TRUE(truncated.has_value());
     EXPECT_EQ(truncated->substr(0, 3), "\xE4\xB8\xAD");
     EXPECT_GT(truncated->size(), 3u) << "the lone lead byte is not dropped";

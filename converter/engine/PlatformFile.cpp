@@ -65,6 +65,14 @@ fs::path TemporaryName(const fs::path& folder) {
     return folder / name;
 }
 
+std::optional<FileIdentity> IdentityOf(const fs::path& path) noexcept {
+    FileStamp stamp;
+    if (StampOf(path, stamp)) {
+        return std::nullopt;
+    }
+    return stamp.Identity;
+}
+
 bool IsTemporaryName(const fs::path& name) {
     const std::string text = name.filename().string();
     const std::string_view view(text);

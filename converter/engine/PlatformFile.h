@@ -5,6 +5,7 @@
 #include <compare>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 // The few file operations the standard library cannot do: identities, unnamed
@@ -29,6 +30,9 @@ struct FileStamp {
 
 /** The identity and stamp of the file a name reaches (through symbolic links). */
 std::error_code StampOf(const std::filesystem::path& path, FileStamp& stamp);
+
+/** The identity of the file a name reaches (through symbolic links); nullopt when none. */
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) noexcept;
 
 /**
  * Reads the whole regular file (through symbolic links) and the stamp of what was read.
