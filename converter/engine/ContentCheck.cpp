@@ -2,6 +2,7 @@
 
 #include "FileLoading.h"
 #include "PageCodec.h"
+#include "Transcode.h"
 #include "Utf8Codec.h"
 
 #include <cstring>
@@ -22,7 +23,7 @@ Utf8Shape ShapeAsUtf8(std::string_view content) {
     char32_t c = 0;
     while (i < n) {
         if (in[i] < 0x80) {
-            ++i;
+            SkipAscii(in, n, i);
             continue;
         }
         if (!Utf8Next(in, n, i, c)) {
@@ -34,17 +35,20 @@ Utf8Shape ShapeAsUtf8(std::string_view content) {
     return shape;
 }
 
-bool IsUserDefined(char32_t c) {
-    // Both tables map their user-defined areas into the private use area.
-    return c >= 0xE000 && c <= 0xF8FF;
+bool UserDefinedShareFits(const PageCounts& counts) {
+    return counts.userDefined < UserDefinedCountLimit ||
+           counts.userDefined * UserDefinedShareLimit <= counts.doubleByte;
+}
+
+FailureReason NotOfPage(EncodingId source) {
+    return source == EncBig5 ? FailureReason::NotBig5 : FailureReason::NotGb2312;
 }
 
 bool FitsCodePage(std::string_view content, CodePage page) {
     const PageCodec& codec = CodePageCodec(page, ScriptStep::Unchanged);
     const auto* in = reinterpret_cast<const unsigned char*>(content.data());
     const size_t n = content.size();
-    size_t doubleByte = 0;
-    size_t userDefined = 0;
+    PageCounts counts;
     size_t i = 0;
     char32_t c = 0;
     while (i < n) {
@@ -53,13 +57,13 @@ bool FitsCodePage(std::string_view content, CodePage page) {
             return false;
         }
         if (i - start == 2) {
-            ++doubleByte;
+            ++counts.doubleByte;
         }
         if (IsUserDefined(c)) {
-            ++userDefined;
+            ++counts.userDefined;
         }
     }
-    return userDefined < UserDefinedCountLimit || userDefined * UserDefinedShareLimit <= doubleByte;
+    return UserDefinedShareFits(counts);
 }
 
 } // namespace
@@ -83,6 +87,22 @@ FailureReason CheckContent(std::string_view content, EncodingId source) {
                                                         : FailureReason::NotBig5;
     }
     return FitsCodePage(content, CodePage::Gbk936) ? FailureReason::None : FailureReason::NotGb2312;
+}
+
+FailureReason CheckTranscodedContent(std::string_view content, EncodingId source,
+                                     const PageCounts& counts) {
+    if (std::memchr(content.data(), '\0', content.size()) != nullptr) {
+        return FailureReason::BinaryFile;
+    }
+    // The pass found every byte part of a character: UTF-8 is valid, a page's bytes decode.
+    if (HasUtf8Bom(content) || source == EncUtf8) {
+        return FailureReason::None;
+    }
+    const Utf8Shape shape = ShapeAsUtf8(content);
+    if (shape.valid && shape.multiByte) {
+        return FailureReason::AlreadyUtf8;
+    }
+    return UserDefinedShareFits(counts) ? FailureReason::None : NotOfPage(source);
 }
 
 } // namespace veltran

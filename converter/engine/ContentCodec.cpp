@@ -26,10 +26,18 @@ struct Utf8PlainReader {
     }
 };
 
+// Reads with the page's own decoding (no step), so it sees the user-defined area as is.
 struct PageReader {
     const PageCodec& codec;
+    PageCounts& counts;
     bool operator()(const unsigned char* in, size_t n, size_t& i, char32_t& c) const {
-        return codec.Next(in, n, i, c);
+        const size_t start = i;
+        if (!codec.Next(in, n, i, c)) {
+            return false;
+        }
+        counts.doubleByte += i - start == 2 ? 1 : 0;
+        counts.userDefined += IsUserDefined(c) ? 1 : 0;
+        return true;
     }
 };
 
@@ -63,11 +71,17 @@ template <typename Read, typename Write> struct ReadThenWrite {
 // A code page's characters to UTF-8 straight from its tables: the most common way.
 struct PageToUtf8 {
     const PageCodec& codec;
+    PageCounts& counts;
     char* operator()(const unsigned char* in, size_t n, size_t& i, char* out,
                      const char* last) const {
         const size_t start = i;
-        out = codec.PairsAsUtf8(in, n, i, out, last);
-        return i != start ? out : codec.NextAsUtf8(in, n, i, out);
+        out = codec.PairsAsUtf8(in, n, i, out, last, counts.userDefined);
+        if (i == start) {
+            out = codec.NextAsUtf8(in, n, i, out, counts.userDefined);
+        }
+        // Runs of pairs, or one character of one or two bytes.
+        counts.doubleByte += i - start == 1 ? 0 : (i - start) / 2;
+        return out;
     }
 };
 
@@ -126,7 +140,9 @@ Bytes EncodeContent(std::u16string_view text, EncodingId target, ScriptStep step
 }
 
 std::optional<Bytes> TranscodeContent(std::string_view content, EncodingId source,
-                                      EncodingId target, ScriptStep step) {
+                                      EncodingId target, ScriptStep step, PageCounts* counts) {
+    PageCounts unused;
+    PageCounts& seen = counts != nullptr ? *counts : unused;
     const bool marked = HasUtf8Bom(content);
     if (marked) {
         content.remove_prefix(Utf8Bom.size());
@@ -148,10 +164,11 @@ std::optional<Bytes> TranscodeContent(std::string_view content, EncodingId sourc
     const PageCodec& codec = CodePageCodec(PageOf(source), readStep);
     if (!toPage) {
         // A double-byte character takes three bytes in UTF-8; the output grows if need be.
-        return TranscodeBytes<4>(content, n + n / 2, codec.asciiDecodesToItself, PageToUtf8{codec});
+        return TranscodeBytes<4>(content, n + n / 2, codec.asciiDecodesToItself,
+                                 PageToUtf8{codec, seen});
     }
-    return TranscodeFrom(content, PageReader{codec}, codec.asciiDecodesToItself, n + n / 2, target,
-                         writeStep);
+    return TranscodeFrom(content, PageReader{codec, seen}, codec.asciiDecodesToItself, n + n / 2,
+                         target, writeStep);
 }
 
 } // namespace veltran

@@ -39,19 +39,23 @@ ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
     const EncodingId source = options.Source;
     const EncodingId target = options.Target;
     ConvertedContent converted;
-    if (!options.Force) {
-        converted.Result.Reason = CheckContent(content, source);
-        if (!converted.Result.Ok()) {
-            return converted;
-        }
-    }
     std::optional<Bytes> bytes;
+    PageCounts counts;
     if (!options.ApplyRules) {
         // Without rules in between, both mappings ride along in one pass, bytes to bytes.
         bytes = TranscodeContent(content, source, target,
                                  NeedsTraditional(source, target)
                                      ? ScriptStep::ToTraditionalViaSimplified
-                                     : ScriptStep::ToSimplified);
+                                     : ScriptStep::ToSimplified,
+                                 &counts);
+    }
+    if (!options.Force) {
+        // The one pass has seen most of what the check looks at.
+        converted.Result.Reason =
+            bytes ? CheckTranscodedContent(content, source, counts) : CheckContent(content, source);
+        if (!converted.Result.Ok()) {
+            return converted;
+        }
     }
     if (!bytes) {
         // Also for content with bytes that form no character: ICU substitutes them.

@@ -79,6 +79,26 @@ inline void CopyAsciiRun(const unsigned char* in, std::size_t n, std::size_t& i,
     }
 }
 
+/** Advances i past the ASCII bytes from in[i] on, 16 at a time. */
+inline void SkipAscii(const unsigned char* in, std::size_t n, std::size_t& i) {
+    constexpr std::uint64_t High = 0x8080808080808080;
+    while (n - i >= 16) {
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        std::memcpy(&first, in + i, 8);
+        std::memcpy(&second, in + i + 8, 8);
+        if (((first | second) & High) != 0) {
+            i += (first & High) != 0 ? FirstHighByte(first & High)
+                                     : 8 + FirstHighByte(second & High);
+            return;
+        }
+        i += 16;
+    }
+    while (i < n && in[i] < 0x80) {
+        ++i;
+    }
+}
+
 /**
  * Bytes to bytes in one pass. step(in, n, i, out, last) converts the character at in[i]
  * and as many after it as it likes while out stays at or before last, advancing i; each

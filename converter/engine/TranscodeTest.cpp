@@ -40,11 +40,11 @@ Bytes Convert(const std::string& input, EncodingId source, EncodingId target) {
     return ConvertContent(input, {.Source = source, .Target = target}).Output;
 }
 
-// Every ASCII byte value over the length, NUL and DEL included.
+// Every ASCII byte value over the length but NUL (a NUL makes a binary file), DEL included.
 std::string Ascii(size_t length) {
     std::string ascii;
     for (size_t i = 0; i < length; ++i) {
-        ascii += static_cast<char>((i * 37 + 11) % 0x80);
+        ascii += static_cast<char>(1 + (i * 37 + 11) % 0x7F);
     }
     return ascii;
 }
@@ -113,6 +113,57 @@ TEST(ContentCodec, BytesThatFormNoCharacterAreFoundAfterEveryRun) {
             EXPECT_FALSE(TranscodeContent(Ascii(length) + d.character, d.source, d.target,
                                           ScriptStep::Unchanged)
                              .has_value());
+        }
+    }
+}
+
+std::string Repeat(const std::string& bytes, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) {
+        repeated += bytes;
+    }
+    return repeated;
+}
+
+// Without rules the content check takes what the one pass counted; with rules it walks
+// the content itself. Both must come to the same answer, at the limits of the share of
+// user-defined characters too, and whichever way the pass takes to the target.
+TEST(ContentCodec, OnePassCountsAsTheContentCheckDoes) {
+    const std::string gbUserDefined = "\xAA\xA1";
+    const std::string big5UserDefined = "\xFA\x40";
+    const std::string gb = "\xD6\xD0";
+    const std::string big5 = "\xA4\xA4";
+    struct CountCase {
+        const char* name;
+        std::string content;
+        EncodingId source;
+    };
+    const std::vector<CountCase> cases{
+        {"GB page", "<p>" + Repeat(gb, 40) + "</p>", EncGb},
+        {"GB share at the limit", Repeat(gbUserDefined, 3) + Repeat(gb, 147), EncGb},
+        {"GB share above the limit", Repeat(gbUserDefined, 3) + Repeat(gb, 146), EncGb},
+        {"GB share above the limit in runs", Repeat(gbUserDefined + "a" + Repeat(gb, 20), 9),
+         EncGb},
+        {"GB single 0xFF of the user-defined area", Repeat("\xFF" + gb, 20), EncGb},
+        {"GB two custom glyphs", Repeat(gbUserDefined, 2), EncGb},
+        {"BIG5 share at the limit", Repeat(big5UserDefined, 4) + Repeat(big5, 196), EncBig5},
+        {"BIG5 share above the limit", Repeat(big5UserDefined, 4) + Repeat(big5, 195), EncBig5},
+        {"already UTF-8", "<p>\xE4\xB8\xAD\xE6\x96\x87</p>", EncGb},
+        {"NUL in a GB page", gb + "\0"s + gb, EncGb},
+        {"malformed GB", gb + "\xD6", EncGb},
+        {"UTF-8 page", "\xE4\xB8\xAD", EncUtf8},
+        {"malformed UTF-8", "\xE4\xB8", EncUtf8},
+    };
+    const RuleTable noRules;
+    for (const CountCase& c : cases) {
+        for (const EncodingId target : {EncGb, EncBig5, EncUtf8}) {
+            SCOPED_TRACE(std::string(c.name) + " to " + std::to_string(target));
+            EXPECT_EQ(
+                ConvertContent(c.content, {.Source = c.source, .Target = target}).Result.Reason,
+                ConvertContent(
+                    c.content,
+                    {.Source = c.source, .Target = target, .ApplyRules = true, .Rules = noRules})
+                    .Result.Reason);
         }
     }
 }
