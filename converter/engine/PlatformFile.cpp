@@ -211,6 +211,15 @@ std::error_code TemporaryFile::Flush() {
     return FlushFileBuffers(handle_) ? std::error_code() : LastError();
 }
 
+void TemporaryFile::StartWriteBack() noexcept {
+    // The cache manager writes back lazily; there is no call to start it for one file.
+}
+
+std::error_code TemporaryFile::FlushFileSystem() {
+    // Flushing a volume needs administrator rights.
+    return std::make_error_code(std::errc::not_supported);
+}
+
 std::error_code TemporaryFile::TakeOwnershipOf(const fs::path&) {
     // A new file takes the folder's inherited access rules; there is nothing to copy.
     return {};
@@ -414,6 +423,20 @@ std::error_code TemporaryFile::Write(const Bytes& bytes) {
 
 std::error_code TemporaryFile::Flush() {
     return ::fsync(fd_) == 0 ? std::error_code() : Errno();
+}
+
+void TemporaryFile::StartWriteBack() noexcept {
+#ifdef __linux__
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+std::error_code TemporaryFile::FlushFileSystem() {
+#ifdef __linux__
+    return ::syncfs(fd_) == 0 ? std::error_code() : Errno();
+#else
+    return std::make_error_code(std::errc::not_supported);
+#endif
 }
 
 std::error_code TemporaryFile::TakeOwnershipOf(const fs::path& original) {

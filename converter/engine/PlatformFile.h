@@ -59,6 +59,14 @@ class TemporaryFile {
     std::error_code Write(const Bytes& bytes);
     /** Flushes the content to the disk. */
     std::error_code Flush();
+    /** Starts writing the content to the disk without waiting for it (a hint; may do nothing). */
+    void StartWriteBack() noexcept;
+    /**
+     * Flushes to the disk everything written to the file system that holds this file, this
+     * file's content included: one flush for many files. std::errc::not_supported where the
+     * platform cannot; each file must then be flushed alone.
+     */
+    std::error_code FlushFileSystem();
     /** Gives it the permission bits and (where the user may) the owner and group of another. */
     std::error_code TakeOwnershipOf(const std::filesystem::path& original);
     /** Renames the file onto the name in the same folder, replacing what is there. */
