@@ -47,13 +47,14 @@ void ConversionRun::AddOrFail(const fs::path& path, const ConversionOptions& opt
         results_[index] = ConversionResult{FailureReason::SameFileAsEarlier};
         return;
     }
-    RemoveStaleTemporariesOnce(path);
     PreparedReplacement prepared;
     const FailureReason reason = PrepareConversion(path, options, prepared);
     if (reason != FailureReason::None) {
         results_[index] = ConversionResult{reason};
         return;
     }
+    // After the new content is written: its name is fresh, and the file is resolved already.
+    RemoveStaleTemporariesOnce(prepared.File);
     std::optional<FileIdentity> identity;
     if (known) {
         identity = before.Identity;
@@ -123,11 +124,7 @@ ConversionResult ConversionRun::Convert(const fs::path& path,
     }
 }
 
-void ConversionRun::RemoveStaleTemporariesOnce(const fs::path& path) {
-    fs::path file;
-    if (ResolveFile(path, file) != FailureReason::None) {
-        return;
-    }
+void ConversionRun::RemoveStaleTemporariesOnce(const fs::path& file) {
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     if (cleanedFolders_.insert(folder).second) {
         RemoveStaleTemporaries(folder, started_);

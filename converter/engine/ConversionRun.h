@@ -73,7 +73,7 @@ class ConversionRun {
                    std::size_t index);
     void StartPuttingInPlace();
     void CollectPutInPlace();
-    void RemoveStaleTemporariesOnce(const std::filesystem::path& path);
+    void RemoveStaleTemporariesOnce(const std::filesystem::path& file);
 
     GroupLimits limits_;
     std::filesystem::file_time_type started_;

@@ -1,6 +1,10 @@
 #include "FileStore.h"
 
+#include <algorithm>
+#include <atomic>
 #include <map>
+#include <system_error>
+#include <thread>
 
 namespace veltran {
 namespace fs = std::filesystem;
@@ -37,6 +41,8 @@ FailureReason ReasonOfWrite(std::error_code error) {
     }
     return FailureReason::CannotWrite;
 }
+
+constexpr size_t PutInPlaceThreads = 32;
 
 fs::path FolderOf(const fs::path& file) {
     return file.parent_path().empty() ? fs::path(".") : file.parent_path();
@@ -202,9 +208,9 @@ FailureReason PutFlushedInPlace(PreparedReplacement& prepared) {
     FailureReason reason = CheckUnchanged(prepared.File, prepared.Stamp);
     if (reason == FailureReason::None && prepared.KeepBackup) {
         reason = KeepBackup(prepared.File);
-    }
-    if (reason == FailureReason::None) {
-        reason = CheckUnchanged(prepared.File, prepared.Stamp);
+        if (reason == FailureReason::None) {
+            reason = CheckUnchanged(prepared.File, prepared.Stamp);
+        }
     }
     if (reason == FailureReason::None) {
         reason = PutInPlace(*prepared.Temporary, prepared.File);
@@ -217,19 +223,43 @@ FailureReason PutFlushedInPlace(PreparedReplacement& prepared) {
 std::vector<ReplacementOutcome> PutGroupInPlace(std::vector<PreparedReplacement> group) {
     std::vector<ReplacementOutcome> outcomes(group.size());
     const FailureReason flushed = FlushTemporaries(group);
+    std::atomic<size_t> next{0};
+    const auto putInPlace = [&]() noexcept {
+        for (size_t i = next++; i < group.size(); i = next++) {
+            PreparedReplacement& prepared = group[i];
+            try {
+                outcomes[i].Reason =
+                    flushed != FailureReason::None ? flushed : PutFlushedInPlace(prepared);
+                FileStamp after;
+                if (outcomes[i].Reason == FailureReason::None && !StampOf(prepared.File, after)) {
+                    outcomes[i].After = after.Identity;
+                }
+            } catch (const std::exception&) {
+                // Out of memory for a name: the rename has not happened.
+                outcomes[i].Reason = FailureReason::OutOfMemory;
+            }
+            prepared.Temporary.reset();
+        }
+    };
+    // Replacing a name frees the old file's blocks, which on some disks waits for the
+    // device for milliseconds (a discard): several threads let those waits overlap.
+    std::vector<std::thread> helpers;
+    try {
+        while (helpers.size() + 1 < std::min(group.size(), PutInPlaceThreads)) {
+            helpers.emplace_back(putInPlace);
+        }
+    } catch (const std::system_error&) {
+        // Fewer threads: the same work, taking longer.
+    }
+    putInPlace();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
     std::map<fs::path, fs::path> fileByFolder; // one file of each folder touched
     for (size_t i = 0; i < group.size(); ++i) {
-        PreparedReplacement& prepared = group[i];
-        outcomes[i].Reason = flushed != FailureReason::None ? flushed : PutFlushedInPlace(prepared);
-        prepared.Temporary.reset();
-        if (outcomes[i].Reason != FailureReason::None) {
-            continue;
+        if (outcomes[i].Reason == FailureReason::None) {
+            fileByFolder.emplace(FolderOf(group[i].File), group[i].File);
         }
-        FileStamp after;
-        if (!StampOf(prepared.File, after)) {
-            outcomes[i].After = after.Identity;
-        }
-        fileByFolder.emplace(FolderOf(prepared.File), prepared.File);
     }
     for (const auto& [folder, file] : fileByFolder) {
         FlushFolder(file);
