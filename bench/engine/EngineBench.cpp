@@ -66,13 +66,19 @@ void CompareThroughput(const Direction& d) {
     // Best of a few rounds, taken in turns: the machine is shared, the best round is the
     // least disturbed, and taking turns gives both sides the same moments.
     for (int round = 0; round < Rounds; ++round) {
-        const double engineRound =
-            Seconds([&] { input = d.input; },
-                    [&] {
-                        return veltran::ConvertContent(std::move(input),
-                                                       {.Source = d.source, .Target = d.target})
-                            .Output.size();
-                    });
+        const double engineRound = Seconds(
+            [&] { input = d.input; },
+            [&] {
+                const veltran::ConvertedContent converted = veltran::ConvertContent(
+                    std::move(input), {.Source = d.source, .Target = d.target});
+                if (!converted.Result.Ok()) {
+                    // A refused corpus would time nothing.
+                    std::fprintf(stderr, "%s: %s\n", d.name,
+                                 std::string(veltran::ReasonText(converted.Result.Reason)).c_str());
+                    std::exit(1);
+                }
+                return converted.Output.size();
+            });
         const double iconvRound =
             Seconds([] {}, [&] { return Iconv(d.iconvTo, d.iconvFrom, d.input).size(); });
         engine = std::min(engine, engineRound);

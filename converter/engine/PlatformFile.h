@@ -109,4 +109,10 @@ std::error_code CopyKeepingTimes(const std::filesystem::path& from,
 /** Makes the folder's latest renames durable where the platform needs that (best effort). */
 void FlushFolderToDisk(const std::filesystem::path& folder);
 
+/**
+ * For a program's start: a write past the file size limit then fails with its error
+ * (file too large) instead of ending the program, so the other files are still tried.
+ */
+void IgnoreFileSizeLimitSignal() noexcept;
+
 } // namespace veltran

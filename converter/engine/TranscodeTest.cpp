@@ -126,13 +126,26 @@ std::string Repeat(const std::string& bytes, int count) {
 }
 
 // Without rules the content check takes what the one pass counted; with rules it walks
-// the content itself. Both must come to the same answer, at the limits of the share of
-// user-defined characters too, and whichever way the pass takes to the target.
+// the content itself (the charset detection runs on both ways). Both must come to the same answer,
+// at the limits of the share of user-defined characters too, and whichever way the pass takes to
+// the target.
 TEST(ContentCodec, OnePassCountsAsTheContentCheckDoes) {
     const std::string gbUserDefined = "\xAA\xA1";
     const std::string big5UserDefined = "\xFA\x40";
     const std::string gb = "\xD6\xD0";
     const std::string big5 = "\xA4\xA4";
+    const std::string gbParagraph =
+        "<p>" +
+        EncodeContent(
+            u"本公司成立于一九九八年，是一家专业从事网站建设、软件开发和网络服务的高新技术企业。",
+            EncGb, ScriptStep::Unchanged) +
+        "</p>";
+    const std::string big5Paragraph =
+        "<p>" +
+        EncodeContent(
+            u"本公司成立於一九九八年，是一家專業從事網站建設、軟件開發和網絡服務的高新技術企業。",
+            EncBig5, ScriptStep::Unchanged) +
+        "</p>";
     struct CountCase {
         const char* name;
         std::string content;
@@ -151,6 +164,8 @@ TEST(ContentCodec, OnePassCountsAsTheContentCheckDoes) {
         {"already UTF-8", "<p>\xE4\xB8\xAD\xE6\x96\x87</p>", EncGb},
         {"NUL in a GB page", gb + "\0"s + gb, EncGb},
         {"malformed GB", gb + "\xD6", EncGb},
+        {"BIG5 paragraph run as GB", big5Paragraph, EncGb},
+        {"GB paragraph run as BIG5", gbParagraph, EncBig5},
         {"UTF-8 page", "\xE4\xB8\xAD", EncUtf8},
         {"malformed UTF-8", "\xE4\xB8", EncUtf8},
     };
