@@ -1,10 +1,6 @@
 #include "FileStore.h"
 
-#include <algorithm>
-#include <atomic>
 #include <map>
-#include <system_error>
-#include <thread>
 
 namespace veltran {
 namespace fs = std::filesystem;
@@ -42,7 +38,8 @@ FailureReason ReasonOfWrite(std::error_code error) {
     return FailureReason::CannotWrite;
 }
 
-constexpr size_t PutInPlaceThreads = 32;
+// Old contents held open at most: each is a descriptor.
+constexpr size_t HeldAtMost = 64;
 
 fs::path FolderOf(const fs::path& file) {
     return file.parent_path().empty() ? fs::path(".") : file.parent_path();
@@ -201,17 +198,19 @@ FailureReason FlushTemporaries(std::vector<PreparedReplacement>& group) {
     return FailureReason::None;
 }
 
-FailureReason PutFlushedInPlace(PreparedReplacement& prepared) {
+FailureReason PutFlushedInPlace(PreparedReplacement& prepared, ReplacedFiles& replaced) {
     // Checked before the backup, so that a file being written keeps its older backup, and
     // again just before the rename, to keep the window for a lost change small.
     FailureReason reason = CheckUnchanged(prepared.File, prepared.Stamp);
     if (reason == FailureReason::None && prepared.KeepBackup) {
+        replaced.Hold(BackupName(prepared.File));
         reason = KeepBackup(prepared.File);
         if (reason == FailureReason::None) {
             reason = CheckUnchanged(prepared.File, prepared.Stamp);
         }
     }
     if (reason == FailureReason::None) {
+        replaced.Hold(prepared.File);
         reason = PutInPlace(*prepared.Temporary, prepared.File);
     }
     return reason;
@@ -222,44 +221,28 @@ FailureReason PutFlushedInPlace(PreparedReplacement& prepared) {
 std::vector<ReplacementOutcome> PutGroupInPlace(std::vector<PreparedReplacement> group) {
     std::vector<ReplacementOutcome> outcomes(group.size());
     const FailureReason flushed = FlushTemporaries(group);
-    std::atomic<size_t> next{0};
-    const auto putInPlace = [&]() noexcept {
-        for (size_t i = next++; i < group.size(); i = next++) {
-            PreparedReplacement& prepared = group[i];
-            try {
-                outcomes[i].Reason =
-                    flushed != FailureReason::None ? flushed : PutFlushedInPlace(prepared);
-                FileStamp after;
-                if (outcomes[i].Reason == FailureReason::None && !StampOf(prepared.File, after)) {
-                    outcomes[i].After = after.Identity;
-                }
-            } catch (const std::exception&) {
-                // Out of memory for a name: the rename has not happened.
-                outcomes[i].Reason = FailureReason::OutOfMemory;
-            }
-            prepared.Temporary.reset();
-        }
-    };
-    // Replacing a name frees the old file's blocks, which on some disks waits for the
-    // device for milliseconds (a discard): several threads let those waits overlap.
-    std::vector<std::thread> helpers;
-    try {
-        while (helpers.size() + 1 < std::min(group.size(), PutInPlaceThreads)) {
-            helpers.emplace_back(putInPlace);
-        }
-    } catch (const std::system_error&) {
-        // Fewer threads: the same work, taking longer.
-    }
-    putInPlace();
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
+    // One file at a time between naming its new content and the rename, so that a crash
+    // leaves at most one temporary name; the old contents are freed many at once.
+    ReplacedFiles replaced;
     std::map<fs::path, fs::path> fileByFolder; // one file of each folder touched
     for (size_t i = 0; i < group.size(); ++i) {
-        if (outcomes[i].Reason == FailureReason::None) {
-            fileByFolder.emplace(FolderOf(group[i].File), group[i].File);
+        PreparedReplacement& prepared = group[i];
+        outcomes[i].Reason =
+            flushed != FailureReason::None ? flushed : PutFlushedInPlace(prepared, replaced);
+        prepared.Temporary.reset();
+        if (replaced.Count() >= HeldAtMost) {
+            replaced.ReleaseAll();
         }
+        if (outcomes[i].Reason != FailureReason::None) {
+            continue;
+        }
+        FileStamp after;
+        if (!StampOf(prepared.File, after)) {
+            outcomes[i].After = after.Identity;
+        }
+        fileByFolder.emplace(FolderOf(prepared.File), prepared.File);
     }
+    replaced.ReleaseAll();
     for (const auto& [folder, file] : fileByFolder) {
         FlushFolder(file);
     }

@@ -1,8 +1,12 @@
 #include "PlatformFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <limits>
+#include <new>
 #include <random>
 #include <string>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -270,6 +274,14 @@ std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to) {
 void FlushFolderToDisk(const fs::path&) {
     // NTFS journals renames; there is no folder handle to flush.
 }
+
+ReplacedFiles::~ReplacedFiles() = default;
+
+void ReplacedFiles::Hold(const fs::path&) noexcept {
+    // An open handle would stop the rename (no FILE_SHARE_DELETE by other openers).
+}
+
+void ReplacedFiles::ReleaseAll() noexcept {}
 
 void IgnoreFileSizeLimitSignal() noexcept {
     // Windows has no such signal: a write past a quota fails with its error.
@@ -544,6 +556,50 @@ void FlushFolderToDisk(const fs::path& folder) {
     if (directory) {
         ::fsync(directory.get());
     }
+}
+
+ReplacedFiles::~ReplacedFiles() {
+    ReleaseAll();
+}
+
+void ReplacedFiles::Hold(const fs::path& name) noexcept {
+    try {
+        held_.reserve(held_.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    // A path-only descriptor keeps the file without reading it or counting as a use.
+#ifdef O_PATH
+    const int fd = ::open(name.c_str(), O_PATH | O_CLOEXEC);
+#else
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+#endif
+    if (fd >= 0) {
+        held_.push_back(fd);
+    }
+}
+
+void ReplacedFiles::ReleaseAll() noexcept {
+    constexpr size_t Threads = 16;
+    std::atomic<size_t> next{0};
+    const auto release = [&]() noexcept {
+        for (size_t i = next++; i < held_.size(); i = next++) {
+            ::close(held_[i]);
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        while (helpers.size() + 1 < std::min(Threads, held_.size())) {
+            helpers.emplace_back(release);
+        }
+    } catch (const std::exception&) {
+        // Fewer threads: the same work, taking longer.
+    }
+    release();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    held_.clear();
 }
 
 void IgnoreFileSizeLimitSignal() noexcept {

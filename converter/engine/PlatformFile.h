@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 // The few file operations the standard library cannot do: identities, unnamed
 // temporaries, hard links and flushing to the disk. Everything else uses std::filesystem.
@@ -82,6 +83,29 @@ class TemporaryFile {
 #else
     int fd_ = -1;
 #endif
+};
+
+/**
+ * Files about to lose their last name, held open so that freeing their blocks happens
+ * when they are released, many at once on several threads, instead of inside each rename
+ * (on some disks freeing waits milliseconds for the device). A crash releases them too:
+ * nothing is left behind. Where the platform cannot hold a file so, it does nothing.
+ */
+class ReplacedFiles {
+  public:
+    ReplacedFiles() = default;
+    ~ReplacedFiles();
+    ReplacedFiles(const ReplacedFiles&) = delete;
+    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+
+    /** Holds the file now under the name, if there is one (best effort). */
+    void Hold(const std::filesystem::path& name) noexcept;
+    /** Releases every file held. */
+    void ReleaseAll() noexcept;
+    std::size_t Count() const { return held_.size(); }
+
+  private:
+    std::vector<int> held_;
 };
 
 /**
