@@ -1,6 +1,7 @@
-// A site of web pages in GB2312 converted to UTF-8 in place, beside copying the same tree
-// plainly (cp -r) and durably (cp -r, then sync -f), and beside the per-file iconv loop that
-// users write. Every contender starts from the same tree with nothing left to write back.
+// A site of web pages in GB2312 converted to UTF-8 in place, by veltran-cli and by the
+// window's run (driven without a display), beside copying the same tree plainly (cp -r) and
+// durably (cp -r, then sync -f), and beside the per-file iconv loop that users write. Every
+// contender starts from the same tree with nothing left to write back.
 //   batch-bench [PAGES [PARENT-FOLDER]]      (default 10,000 pages in 100 folders, under /tmp)
 #include "ChildProcess.h"
 #include "Site.h"
@@ -52,7 +53,10 @@ int main(int argc, char** argv) {
     const fs::path root = parent / ("batch-bench-" + std::to_string(getpid()));
     const fs::path site = root / "site";
     const fs::path work = root / "work";
-    const fs::path cli = fs::canonical("/proc/self/exe").parent_path() / "veltran-cli";
+    const fs::path bin = fs::canonical("/proc/self/exe").parent_path();
+    const fs::path cli = bin / "veltran-cli";
+    const fs::path windowRun = bin / "window-run-bench";
+    const fs::path list = root / "list.txt";
 
     const SiteSize size = WriteSite(site, pages, 100);
     if (size.files == 0) {
@@ -71,6 +75,12 @@ int main(int argc, char** argv) {
         {"veltran-cli (find | xargs)", copied,
          "find " + Quoted(work) + " -type f -print0 | xargs -0 " + Quoted(cli) +
              " --from gb --to utf8"},
+        {"veltran-cli --force", copied,
+         "find " + Quoted(work) + " -type f -print0 | xargs -0 " + Quoted(cli) +
+             " --from gb --to utf8 --force"},
+        {"window's run (offscreen)",
+         copied + " && find " + Quoted(work) + " -type f > " + Quoted(list),
+         "QT_QPA_PLATFORM=offscreen " + Quoted(windowRun) + " " + Quoted(list)},
         {"iconv loop", copied,
          "find " + Quoted(work) +
              " -type f | while IFS= read -r f; do iconv -f GBK -t UTF-8 \"$f\" > \"$f.new\" && "
@@ -88,7 +98,8 @@ int main(int argc, char** argv) {
         std::printf("  %-28s %7.2f s   ratio %5.2f\n", contenders[i].name.c_str(), seconds[i],
                     seconds[i] / durableCopy);
     }
-    std::printf("(veltran-cli makes every file durable before its name changes; the iconv loop "
-                "flushes nothing)\n");
+    std::printf("(veltran-cli and the window make every file durable before its name changes; "
+                "the iconv loop\n flushes nothing; the window's time includes starting the "
+                "program and showing the window;\n --force skips the content check)\n");
     return 0;
 }
