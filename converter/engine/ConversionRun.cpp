@@ -6,6 +6,12 @@
 namespace veltran {
 namespace fs = std::filesystem;
 
+namespace {
+
+constexpr std::size_t PreparingAtMost = 2;
+
+} // namespace
+
 ConversionRun::ConversionRun(GroupLimits limits)
     : limits_(limits), started_(fs::file_time_type::clock::now()) {}
 
@@ -40,32 +46,58 @@ void ConversionRun::AddOrFail(const fs::path& path, const ConversionOptions& opt
     const bool known = !StampOf(path, before);
     if (known && waiting_.contains(before.Identity)) {
         // Whether this is a second entry for a file depends on how the first one ends.
-        StartPuttingInPlace();
-        CollectPutInPlace();
+        PutEverythingInPlace();
     }
     if (known && converted_.contains(before.Identity)) {
         results_[index] = ConversionResult{FailureReason::SameFileAsEarlier};
         return;
     }
-    PreparedReplacement prepared;
-    const FailureReason reason = PrepareConversion(path, options, prepared);
+    std::optional<FileIdentity> identity;
+    if (known) {
+        identity = before.Identity;
+    }
+    preparing_.push_back({index, identity, std::async(std::launch::async, [path, options] {
+                              PreparedReplacement prepared;
+                              const FailureReason reason =
+                                  PrepareConversion(path, options, prepared);
+                              return std::pair(reason, std::move(prepared));
+                          })});
+    if (identity) {
+        waiting_.insert(*identity);
+    }
+    // Two files in preparation keep both cores busy; the rest waits its turn.
+    while (preparing_.size() > PreparingAtMost) {
+        TakePrepared();
+    }
+}
+
+void ConversionRun::TakePrepared() {
+    Preparing work = std::move(preparing_.front());
+    preparing_.pop_front();
+    auto [reason, prepared] = work.Work.get();
     if (reason != FailureReason::None) {
-        results_[index] = ConversionResult{reason};
+        results_[work.Index] = ConversionResult{reason};
+        if (work.Before) {
+            waiting_.erase(*work.Before);
+        }
         return;
     }
     // After the new content is written: its name is fresh, and the file is resolved already.
     RemoveStaleTemporariesOnce(prepared.File);
-    std::optional<FileIdentity> identity;
-    if (known) {
-        identity = before.Identity;
-        waiting_.insert(before.Identity);
-    }
     fillingBytes_ += prepared.Stamp.Size;
-    filling_.Files.push_back({index, identity});
+    filling_.Files.push_back({work.Index, work.Before});
     filling_.Replacements.push_back(std::move(prepared));
     if (filling_.Files.size() >= limits_.Files || fillingBytes_ >= limits_.Bytes) {
         StartPuttingInPlace();
     }
+}
+
+void ConversionRun::PutEverythingInPlace() {
+    while (!preparing_.empty()) {
+        TakePrepared();
+    }
+    StartPuttingInPlace();
+    CollectPutInPlace();
 }
 
 void ConversionRun::StartPuttingInPlace() {
@@ -101,11 +133,16 @@ void ConversionRun::CollectPutInPlace() {
 
 std::vector<ConversionResult> ConversionRun::TakeResults(bool everything) {
     if (everything) {
-        StartPuttingInPlace();
-        CollectPutInPlace();
-    } else if (putting_.valid() &&
-               putting_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
-        CollectPutInPlace();
+        PutEverythingInPlace();
+    } else {
+        while (!preparing_.empty() && preparing_.front().Work.wait_for(std::chrono::seconds(0)) ==
+                                          std::future_status::ready) {
+            TakePrepared();
+        }
+        if (putting_.valid() &&
+            putting_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            CollectPutInPlace();
+        }
     }
     std::vector<ConversionResult> results;
     for (; taken_ < results_.size() && results_[taken_]; ++taken_) {

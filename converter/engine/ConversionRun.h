@@ -5,10 +5,12 @@
 #include "PlatformFile.h"
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <future>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace veltran {
@@ -28,9 +30,9 @@ struct GroupLimits {
  * Files are put in place by groups, durably: each new content is written beside its file
  * and its write-back started; a full group is flushed once, then renamed file by file,
  * then each folder touched is flushed once. No name changes before its new content is on
- * the disk, so a crash leaves every file whole, old or new. A group is put in place on a
- * second thread while the next files are read and converted. Results come back in the
- * order the files were added.
+ * the disk, so a crash leaves every file whole, old or new. The next files are read,
+ * checked and converted on two threads while a group is put in place on another. Results
+ * come back in the order the files were added.
  */
 class ConversionRun {
   public:
@@ -64,6 +66,11 @@ class ConversionRun {
         std::size_t Index; // in the order of Add
         std::optional<FileIdentity> Before;
     };
+    struct Preparing {
+        std::size_t Index;
+        std::optional<FileIdentity> Before;
+        std::future<std::pair<FailureReason, PreparedReplacement>> Work;
+    };
     struct Group {
         std::vector<Waiting> Files;
         std::vector<PreparedReplacement> Replacements; // the same order
@@ -71,6 +78,8 @@ class ConversionRun {
 
     void AddOrFail(const std::filesystem::path& path, const ConversionOptions& options,
                    std::size_t index);
+    void TakePrepared();
+    void PutEverythingInPlace();
     void StartPuttingInPlace();
     void CollectPutInPlace();
     void RemoveStaleTemporariesOnce(const std::filesystem::path& file);
@@ -82,6 +91,7 @@ class ConversionRun {
     std::set<std::filesystem::path> cleanedFolders_;
     std::vector<std::optional<ConversionResult>> results_;
     std::size_t taken_ = 0;
+    std::deque<Preparing> preparing_; // in the order of Add
     Group filling_;
     std::uint64_t fillingBytes_ = 0;
     std::vector<Waiting> puttingFiles_;

@@ -156,40 +156,53 @@ TEST(ConversionRun, GroupsReportEveryFileOnceInTheOrderGiven) {
     EXPECT_TRUE(run.TakeResults(true).empty()) << "each result is given once";
 }
 
+// Files are read a few ahead of the ones taken into a group; the later entries here make
+// sure the log was read before it changes.
 TEST(ConversionRun, FileChangedWhileItsGroupWaitsIsLeftAsItIs) {
     TempFolder folder;
+    const std::vector<std::string> later{"b.htm", "c.htm", "d.htm", "e.htm"};
+    for (const std::string& name : later) {
+        WriteBytes(folder / name, Gb);
+    }
     WriteBytes(folder / "a.htm", Gb);
     WriteBytes(folder / "log.htm", Gb);
     ConversionRun run;
     run.Add(folder / "a.htm", GbToUtf8WithBackup);
     run.Add(folder / "log.htm", GbToUtf8WithBackup);
+    for (const std::string& name : later) {
+        run.Add(folder / name, GbToUtf8WithBackup);
+    }
     WriteBytes(folder / "log.htm", Gb + Gb);
-    EXPECT_EQ(
-        Reasons(run.TakeResults(true)),
-        (std::vector<FailureReason>{FailureReason::None, FailureReason::ChangedDuringConversion}));
+    const auto None = FailureReason::None;
+    EXPECT_EQ(Reasons(run.TakeResults(true)),
+              (std::vector<FailureReason>{None, FailureReason::ChangedDuringConversion, None, None,
+                                          None, None}));
     EXPECT_EQ(ReadBytes(folder / "a.htm"), Utf8);
     EXPECT_EQ(ReadBytes(folder / "log.htm"), Gb + Gb);
-    EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.htm", "a.htm.bak", "log.htm"}));
+    EXPECT_FALSE(fs::exists(folder / "log.htm.bak"));
 }
 
 // A run that ends before its last group is put in place (the window closing) leaves those
-// files as they were, with nothing beside them.
+// files as they were, with nothing beside them; a group already being put in place ends.
 TEST(ConversionRun, FilesOfAGroupNeverPutInPlaceStayAsTheyWere) {
     TempFolder folder;
-    for (const char* name : {"1.htm", "2.htm", "3.htm"}) {
+    const std::vector<std::string> names{"1.htm", "2.htm", "3.htm", "4.htm", "5.htm"};
+    for (const std::string& name : names) {
         WriteBytes(folder / name, Gb);
     }
     {
         ConversionRun run({.Files = 2});
-        for (const char* name : {"1.htm", "2.htm", "3.htm"}) {
+        for (const std::string& name : names) {
             run.Add(folder / name, GbToUtf8WithBackup);
         }
     }
     EXPECT_EQ(ReadBytes(folder / "1.htm"), Utf8);
     EXPECT_EQ(ReadBytes(folder / "2.htm"), Utf8);
-    EXPECT_EQ(ReadBytes(folder / "3.htm"), Gb);
-    EXPECT_EQ(folder.Names(),
-              (std::set<std::string>{"1.htm", "1.htm.bak", "2.htm", "2.htm.bak", "3.htm"}));
+    for (const char* name : {"3.htm", "4.htm", "5.htm"}) {
+        EXPECT_EQ(ReadBytes(folder / name), Gb) << name;
+    }
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"1.htm", "1.htm.bak", "2.htm", "2.htm.bak",
+                                                     "3.htm", "4.htm", "5.htm"}));
 }
 
 // A result waits for those before it: the order of the log is the order of the list.
