@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project and runs one benchmark against its real peer.
-#   scripts/bench.sh engine [MB]          the conversion engine beside iconv (corpus of MB, default 50)
+#   scripts/bench.sh engine [MB]          the conversion engine beside iconv (corpora of MB, default 50)
+#   scripts/bench.sh batch [PAGES [PARENT]]  a site of PAGES pages (default 10,000) converted in
+#                                         place, beside cp -r, cp -r + sync -f and an iconv loop
 #   scripts/bench.sh checker [PARENT]     the checker's scan beside the syscall floor (a C program)
 #                                         and find | xargs head -c3, 100,000 files
 #   scripts/bench.sh filelist [COUNT]     adding a folder of COUNT files to the converter's list,
@@ -14,6 +16,11 @@ cd "$(dirname "$0")/.."
 bench_engine() {
     cmake --build build --target engine-bench
     build/bin/engine-bench "$@"
+}
+
+bench_batch() {
+    cmake --build build --target batch-bench
+    build/bin/batch-bench "$@"
 }
 
 bench_checker() {
@@ -32,7 +39,8 @@ bench_close() {
 }
 
 usage() {
-    echo "usage: scripts/bench.sh engine [MB] | checker [PARENT_DIR] | filelist [COUNT] | close [ROUNDS]" >&2
+    echo "usage: scripts/bench.sh engine [MB] | batch [PAGES [PARENT_DIR]] | checker [PARENT_DIR] |" \
+        "filelist [COUNT] | close [ROUNDS]" >&2
     exit 2
 }
 
@@ -41,6 +49,7 @@ mode="${1:-}"
 shift
 case "$mode" in
     engine) runner=bench_engine ;;
+    batch) runner=bench_batch ;;
     checker) runner=bench_checker ;;
     filelist) runner=bench_filelist ;;
     close) runner=bench_close ;;

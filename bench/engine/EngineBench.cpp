@@ -1,11 +1,13 @@
-// Throughput of the engine's conversions beside iconv on the same bytes, and the peak
-// memory of converting one 100 MB file with veltran-cli (and with the iconv program).
+// Throughput of the engine's conversions beside iconv on the same bytes, on two corpora
+// (phrases with little markup, and web pages that are mostly markup), and the time and
+// peak memory of converting one 100 MB file with veltran-cli and with the iconv program.
 //   engine-bench [corpus-megabytes]
 #include "ChildProcess.h"
 #include "Corpus.h"
 
 #include "FileConversion.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -24,20 +27,25 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr double MB = 1e6;
-constexpr int Rounds = 3;
+constexpr int Rounds = 7;
 
-// Best of a few rounds: the machine is shared, the best round is the least disturbed.
-double BestSeconds(const std::function<size_t()>& run) {
-    double best = 1e30;
-    for (int round = 0; round < Rounds; ++round) {
-        const auto start = Clock::now();
-        if (run() == 0) {
-            std::fprintf(stderr, "a conversion produced nothing\n");
-            std::exit(1);
-        }
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+// The processor time of this thread, its page faults included: on a shared machine the
+// wall clock also counts the moments other programs held the processor.
+double ThreadSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// One timed call; prepare runs untimed before it.
+double Seconds(const std::function<void()>& prepare, const std::function<size_t()>& run) {
+    prepare();
+    const double start = ThreadSeconds();
+    if (run() == 0) {
+        std::fprintf(stderr, "a conversion produced nothing\n");
+        std::exit(1);
     }
-    return best;
+    return ThreadSeconds() - start;
 }
 
 struct Direction {
@@ -50,22 +58,48 @@ struct Direction {
 };
 
 void CompareThroughput(const Direction& d) {
-    const double engine = BestSeconds([&] {
-        veltran::Bytes input = d.input; // the copy is handed over, as ConvertFile does
-        const veltran::ConvertedContent converted =
-            veltran::ConvertContent(std::move(input), {.Source = d.source, .Target = d.target});
-        if (!converted.Result.Ok()) {
-            // A refused corpus would time nothing.
-            std::fprintf(stderr, "%s: %s\n", d.name,
-                         std::string(veltran::ReasonText(converted.Result.Reason)).c_str());
-            std::exit(1);
-        }
-        return converted.Output.size();
-    });
-    const double iconv = BestSeconds([&] { return Iconv(d.iconvTo, d.iconvFrom, d.input).size(); });
+    // ConvertFile hands its buffer over to the conversion; here a copy made before the
+    // clock starts stands in for it.
+    veltran::Bytes input;
+    double engine = 1e30;
+    double iconv = 1e30;
+    // Best of a few rounds, taken in turns: the machine is shared, the best round is the
+    // least disturbed, and taking turns gives both sides the same moments.
+    for (int round = 0; round < Rounds; ++round) {
+        const double engineRound = Seconds(
+            [&] { input = d.input; },
+            [&] {
+                const veltran::ConvertedContent converted = veltran::ConvertContent(
+                    std::move(input), {.Source = d.source, .Target = d.target});
+                if (!converted.Result.Ok()) {
+                    // A refused corpus would time nothing.
+                    std::fprintf(stderr, "%s: %s\n", d.name,
+                                 std::string(veltran::ReasonText(converted.Result.Reason)).c_str());
+                    std::exit(1);
+                }
+                return converted.Output.size();
+            });
+        const double iconvRound =
+            Seconds([] {}, [&] { return Iconv(d.iconvTo, d.iconvFrom, d.input).size(); });
+        engine = std::min(engine, engineRound);
+        iconv = std::min(iconv, iconvRound);
+    }
     const double size = static_cast<double>(d.input.size()) / MB;
-    std::printf("%-13s %7.1f MB  engine %7.1f MB/s   iconv %-6s->%-6s %7.1f MB/s   ratio %.2f\n",
-                d.name, size, size / engine, d.iconvFrom, d.iconvTo, size / iconv, iconv / engine);
+    std::printf("  %-13s %6.1f MB  engine %7.1f MB/s   iconv %7.1f MB/s   ratio %.2f\n", d.name,
+                size, size / engine, size / iconv, iconv / engine);
+}
+
+void CompareCorpus(const char* title, const Corpus& corpus) {
+    const auto ascii = std::count_if(corpus.gb2312.begin(), corpus.gb2312.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    std::printf("%s (%.0f%% of the GB2312 bytes ASCII):\n", title,
+                100.0 * static_cast<double>(ascii) / static_cast<double>(corpus.gb2312.size()));
+    CompareThroughput(
+        {"GB->UTF-8", corpus.gb2312, veltran::EncGb, veltran::EncUtf8, "GBK", "UTF-8"});
+    CompareThroughput(
+        {"BIG5->UTF-8", corpus.big5, veltran::EncBig5, veltran::EncUtf8, "BIG5", "UTF-8"});
+    CompareThroughput({"UTF-8->BIG5", corpus.utf8Traditional, veltran::EncUtf8, veltran::EncBig5,
+                       "UTF-8", "BIG5"});
 }
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
@@ -99,6 +133,9 @@ void ComparePeakMemory(ChildLauncher& launcher, const std::string& gb, const fs:
     std::printf("  iconv        exit %d  %6.2f s  %7.1f MB/s  peak RSS %6.1f MB (%.2f x file)\n",
                 iconv.status, iconv.seconds, size / iconv.seconds, iconv.maxRssKb / 1e3,
                 iconv.maxRssKb * 1e3 / static_cast<double>(large.size()));
+    std::printf("  ratio = veltran-cli / iconv: speed %.2f, peak memory %.2f\n",
+                iconv.seconds / engine.seconds,
+                static_cast<double>(engine.maxRssKb) / static_cast<double>(iconv.maxRssKb));
     std::printf("  (veltran-cli reads the whole file, writes the new one to a temporary file,\n"
                 "   flushes it to the disk and renames it; iconv streams without flushing)\n");
 }
@@ -109,15 +146,13 @@ int main(int argc, char** argv) {
     ChildLauncher launcher;
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
     const auto corpusStart = Clock::now();
-    const Corpus corpus = BuildCorpus(megabytes * 1000 * 1000);
-    if (corpus.gb2312.empty() || corpus.big5.empty()) {
-        std::fprintf(stderr, "cannot build the corpus from OpenCC's phrases\n");
+    const Corpus phrases = BuildPhraseCorpus(megabytes * 1000 * 1000);
+    const Corpus pages = BuildWebPageCorpus(megabytes * 1000 * 1000);
+    if (!CorpusReady(phrases) || !CorpusReady(pages)) {
+        std::fprintf(stderr, "cannot build the corpora from OpenCC's phrases\n");
         return 1;
     }
-    std::printf("corpus from OpenCC phrases: GB2312 %.1f MB, BIG5 %.1f MB, UTF-8 %.1f MB "
-                "(built in %.1f s)\n",
-                corpus.gb2312.size() / MB, corpus.big5.size() / MB,
-                corpus.utf8Traditional.size() / MB,
+    std::printf("corpora from OpenCC phrases built in %.1f s\n",
                 std::chrono::duration<double>(Clock::now() - corpusStart).count());
 
     // The tables are built on first use; that cost is paid once per process.
@@ -129,15 +164,13 @@ int main(int argc, char** argv) {
     std::printf("code-page and script tables built on first use in %.3f s\n\n",
                 std::chrono::duration<double>(Clock::now() - tableStart).count());
 
-    std::printf("best of %d rounds, in memory; ratio = engine / iconv throughput\n", Rounds);
-    CompareThroughput(
-        {"GB->UTF-8", corpus.gb2312, veltran::EncGb, veltran::EncUtf8, "GBK", "UTF-8"});
-    CompareThroughput(
-        {"BIG5->UTF-8", corpus.big5, veltran::EncBig5, veltran::EncUtf8, "BIG5", "UTF-8"});
-    CompareThroughput({"UTF-8->BIG5", corpus.utf8Traditional, veltran::EncUtf8, veltran::EncBig5,
-                       "UTF-8", "BIG5"});
+    std::printf("in memory, processor time of the best of %d rounds each; ratio = engine / "
+                "iconv throughput (iconv: GBK, BIG5, UTF-8)\n",
+                Rounds);
+    CompareCorpus("phrases", phrases);
+    CompareCorpus("web pages", pages);
 
-    ComparePeakMemory(launcher, corpus.gb2312,
+    ComparePeakMemory(launcher, phrases.gb2312,
                       fs::canonical("/proc/self/exe").parent_path() / "veltran-cli");
     return 0;
 }

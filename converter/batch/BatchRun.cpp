@@ -16,6 +16,17 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
     result.LogText = StartRecord(host.NowText(), settings.Source, settings.Target);
     host.ClearStopRequest();
 
+    // Results come back in the list's order, some while later entries are converted.
+    size_t reported = 0;
+    const auto record = [&](const std::vector<ConversionResult>& results) {
+        for (const ConversionResult& converted : results) {
+            if (!converted.Ok()) {
+                result.LogText += FailureRecord(entries[reported].Name, converted.Reason);
+                ++result.FailureCount;
+            }
+            ++reported;
+        }
+    };
     const int count = static_cast<int>(entries.size());
     const int interval = ProgressInterval(count);
     for (int i = 0; i < count; ++i) {
@@ -23,24 +34,24 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
         if (progressShown)
             host.ShowProgress(i, (i + 1) * 100 / count);
         if (!host.Yield(progressShown)) {
+            // The files before this entry are finished, as a stop here would have them.
+            host.TakeResults(true);
             result.End = RunEnd::Abandoned;
             return result;
         }
         if (host.StopRequested()) {
             if (host.ConfirmStop()) {
+                record(host.TakeResults(true));
                 result.LogText += StopRecord(entries[i].Name, host.NowText());
                 result.End = RunEnd::Stopped;
                 return result;
             }
             host.ClearStopRequest();
         }
-        const ConversionResult converted =
-            host.ConvertOne(entries[i].Path, settings, host.ReadFileOptions());
-        if (!converted.Ok()) {
-            result.LogText += FailureRecord(entries[i].Name, converted.Reason);
-            ++result.FailureCount;
-        }
+        host.StartConversion(entries[i].Path, settings, host.ReadFileOptions());
+        record(host.TakeResults(false));
     }
+    record(host.TakeResults(true));
     result.LogText += FinishRecord(host.NowText());
     return result;
 }

@@ -47,10 +47,17 @@ class BatchHost {
     /** Asks the user whether to stop; true to stop. */
     virtual bool ConfirmStop() = 0;
     virtual FileOptions ReadFileOptions() = 0;
-    /** Converts one file; the reason when it failed. */
-    virtual ConversionResult ConvertOne(const std::filesystem::path& path,
-                                        const RunSettings& settings,
-                                        const FileOptions& options) = 0;
+    /**
+     * Starts converting one file. Its result comes back from TakeResults, in the order the
+     * conversions were started; until then the file may still be as it was.
+     */
+    virtual void StartConversion(const std::filesystem::path& path, const RunSettings& settings,
+                                 const FileOptions& options) = 0;
+    /**
+     * The results that became final since the last call, in the order started. With
+     * everything, every started file is finished (put in place or failed) first.
+     */
+    virtual std::vector<ConversionResult> TakeResults(bool everything) = 0;
 };
 
 enum class RunEnd {
@@ -65,7 +72,10 @@ struct RunResult {
     std::u16string LogText; // without the file's final line end
 };
 
-/** Converts the entries in order through the host; never touches a file itself. */
+/**
+ * Converts the entries in order through the host; never touches a file itself. The log
+ * follows the list's order; a stop before an entry finishes every file before it first.
+ */
 RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& settings,
                    BatchHost& host);
 

@@ -19,6 +19,7 @@ class FakeHost : public BatchHost {
     std::set<std::u16string> Failing;  // paths whose conversion fails
     int EndingAtYieldBeforeEntry = -2; // the window closes in this yield
     std::vector<FileOptions> OptionsPerFile;
+    size_t Lag = 2;
 
     std::vector<std::pair<int, int>> Progress; // (index, percent)
     std::vector<bool> YieldsAfterProgress;
@@ -26,6 +27,8 @@ class FakeHost : public BatchHost {
     std::vector<FileOptions> OptionsSeen;
     int StopPrompts = 0;
     bool Stop = false;
+    std::deque<ConversionResult> Waiting;
+    size_t Finished = 0;
 
     std::u16string NowText() override { return u"T"; }
     void ShowProgress(int index, int percent) override { Progress.emplace_back(index, percent); }
@@ -48,12 +51,22 @@ class FakeHost : public BatchHost {
         return OptionsSeen.size() < OptionsPerFile.size() ? OptionsPerFile[OptionsSeen.size()]
                                                           : FileOptions{};
     }
-    ConversionResult ConvertOne(const std::filesystem::path& path, const RunSettings&,
-                                const FileOptions& options) override {
+    void StartConversion(const std::filesystem::path& path, const RunSettings&,
+                         const FileOptions& options) override {
         Converted.push_back(path.u16string());
         OptionsSeen.push_back(options);
-        return {Failing.contains(path.u16string()) ? FailureReason::NoPermission
-                                                   : FailureReason::None};
+        Waiting.push_back({Failing.contains(path.u16string()) ? FailureReason::NoPermission
+                                                              : FailureReason::None});
+    }
+    // Results lag behind by Lag files, as a group waiting to be put in place does.
+    std::vector<ConversionResult> TakeResults(bool everything) override {
+        std::vector<ConversionResult> results;
+        while (!Waiting.empty() && (everything || Waiting.size() > Lag)) {
+            results.push_back(Waiting.front());
+            Waiting.pop_front();
+        }
+        Finished += results.size();
+        return results;
     }
 };
 
@@ -180,6 +193,25 @@ TEST(BatchRun, DeclinedStopConvertsTheEntryAndALaterEscapeAsksAgain) {
                               u"*** 处理过程被用户终止于 ***\r\nf6\r\n\r\n终止时间：T");
 }
 
+// The files before the stop may still be waiting to be put in place: they are finished,
+// and their failures logged, before the stop record.
+TEST(BatchRun, StopFinishesTheFilesBeforeItAndLogsThemFirst) {
+    FakeHost host;
+    host.Lag = 4;
+    host.EscapeBeforeEntry = {6};
+    host.StopAnswers = {true};
+    host.Failing = {u"f4", u"f5"};
+    const RunResult result = RunBatch(Entries(10), GbToUtf8, host);
+
+    EXPECT_EQ(result.End, RunEnd::Stopped);
+    EXPECT_EQ(host.Finished, 6u);
+    EXPECT_EQ(result.FailureCount, 2);
+    EXPECT_EQ(result.LogText,
+              u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n\r\n"
+              u"处理失败：f4\r\n原因：没有权限\r\n处理失败：f5\r\n原因：没有权限\r\n"
+              u"*** 处理过程被用户终止于 ***\r\nf6\r\n\r\n终止时间：T");
+}
+
 TEST(BatchRun, EscapeDuringTheStartYieldIsDropped) {
     FakeHost host;
     host.EscapeBeforeEntry = {-1};
@@ -197,6 +229,7 @@ TEST(BatchRun, EndingProgramStopsBeforeTheNextFile) {
 
     EXPECT_EQ(result.End, RunEnd::Abandoned);
     EXPECT_EQ(host.Converted, (std::vector<std::u16string>{u"f0", u"f1"}));
+    EXPECT_EQ(host.Finished, 2u) << "the files started are finished, not left half way";
 }
 
 TEST(BatchRun, EndingProgramInTheStartYieldConvertsNothing) {

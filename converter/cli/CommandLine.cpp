@@ -11,17 +11,26 @@ namespace {
 int Convert(const ConversionRequest& request, std::ostream& err) {
     int failed = 0;
     ConversionRun run;
-    for (const auto& file : request.files) {
-        const ConversionResult result = run.Convert(file, {.Source = request.source,
-                                                           .Target = request.target,
-                                                           .KeepBackup = request.keepBackup,
-                                                           .WriteMark = request.writeMark,
-                                                           .Force = request.force});
-        if (!result.Ok()) {
-            err << file.string() << ": " << ReasonText(result.Reason) << '\n';
-            ++failed;
+    // Results come back in the order of the files, some while later files are converted.
+    size_t reported = 0;
+    const auto report = [&](const std::vector<ConversionResult>& results) {
+        for (const ConversionResult& result : results) {
+            const auto& file = request.files[reported++];
+            if (!result.Ok()) {
+                err << file.string() << ": " << ReasonText(result.Reason) << '\n';
+                ++failed;
+            }
         }
+    };
+    for (const auto& file : request.files) {
+        run.Add(file, {.Source = request.source,
+                       .Target = request.target,
+                       .KeepBackup = request.keepBackup,
+                       .WriteMark = request.writeMark,
+                       .Force = request.force});
+        report(run.TakeResults(false));
     }
+    report(run.TakeResults(true));
     return failed == 0 ? ExitAllConverted : ExitSomeFailed;
 }
 

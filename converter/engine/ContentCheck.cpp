@@ -2,6 +2,7 @@
 
 #include "FileLoading.h"
 #include "PageCodec.h"
+#include "Transcode.h"
 #include "Utf8Codec.h"
 
 #include <unicode/ucsdet.h>
@@ -26,7 +27,7 @@ Utf8Shape ShapeAsUtf8(std::string_view content) {
     char32_t c = 0;
     while (i < n) {
         if (in[i] < 0x80) {
-            ++i;
+            SkipAscii(in, n, i);
             continue;
         }
         if (!Utf8Next(in, n, i, c)) {
@@ -38,17 +39,20 @@ Utf8Shape ShapeAsUtf8(std::string_view content) {
     return shape;
 }
 
-bool IsUserDefined(char32_t c) {
-    // Both tables map their user-defined areas into the private use area.
-    return c >= 0xE000 && c <= 0xF8FF;
+bool UserDefinedShareFits(const PageCounts& counts) {
+    return counts.userDefined < UserDefinedCountLimit ||
+           counts.userDefined * UserDefinedShareLimit <= counts.doubleByte;
+}
+
+FailureReason NotOfPage(EncodingId source) {
+    return source == EncBig5 ? FailureReason::NotBig5 : FailureReason::NotGb2312;
 }
 
 bool FitsCodePage(std::string_view content, CodePage page) {
     const PageCodec& codec = CodePageCodec(page, ScriptStep::Unchanged);
     const auto* in = reinterpret_cast<const unsigned char*>(content.data());
     const size_t n = content.size();
-    size_t doubleByte = 0;
-    size_t userDefined = 0;
+    PageCounts counts;
     size_t i = 0;
     char32_t c = 0;
     while (i < n) {
@@ -57,13 +61,13 @@ bool FitsCodePage(std::string_view content, CodePage page) {
             return false;
         }
         if (i - start == 2) {
-            ++doubleByte;
+            ++counts.doubleByte;
         }
         if (IsUserDefined(c)) {
-            ++userDefined;
+            ++counts.userDefined;
         }
     }
-    return userDefined < UserDefinedCountLimit || userDefined * UserDefinedShareLimit <= doubleByte;
+    return UserDefinedShareFits(counts);
 }
 
 // ICU's detector needs a paragraph of text to decide; its first 64 KiB tell as much as
@@ -107,8 +111,19 @@ bool DetectedAsAnotherEncoding(std::string_view content, std::string_view named)
 }
 
 bool HasNonAscii(std::string_view content) {
-    return std::any_of(content.begin(), content.end(),
-                       [](char byte) { return static_cast<unsigned char>(byte) >= 0x80; });
+    size_t i = 0;
+    SkipAscii(reinterpret_cast<const unsigned char*>(content.data()), content.size(), i);
+    return i < content.size();
+}
+
+// What a code page's content must also pass once its bytes are known to decode.
+FailureReason CheckPageStatistics(std::string_view content, EncodingId source, bool shareFits) {
+    const bool big5 = source == EncBig5;
+    if (!shareFits ||
+        (HasNonAscii(content) && DetectedAsAnotherEncoding(content, big5 ? "Big5" : "GB18030"))) {
+        return NotOfPage(source);
+    }
+    return FailureReason::None;
 }
 
 } // namespace
@@ -127,15 +142,25 @@ FailureReason CheckContent(std::string_view content, EncodingId source) {
     if (shape.valid && shape.multiByte) {
         return FailureReason::AlreadyUtf8;
     }
-    const bool big5 = source == EncBig5;
-    const FailureReason notSource = big5 ? FailureReason::NotBig5 : FailureReason::NotGb2312;
-    if (!FitsCodePage(content, big5 ? CodePage::Big5950 : CodePage::Gbk936)) {
-        return notSource;
+    return CheckPageStatistics(
+        content, source,
+        FitsCodePage(content, source == EncBig5 ? CodePage::Big5950 : CodePage::Gbk936));
+}
+
+FailureReason CheckTranscodedContent(std::string_view content, EncodingId source,
+                                     const PageCounts& counts) {
+    if (std::memchr(content.data(), '\0', content.size()) != nullptr) {
+        return FailureReason::BinaryFile;
     }
-    if (HasNonAscii(content) && DetectedAsAnotherEncoding(content, big5 ? "Big5" : "GB18030")) {
-        return notSource;
+    // The pass found every byte part of a character: UTF-8 is valid, a page's bytes decode.
+    if (HasUtf8Bom(content) || source == EncUtf8) {
+        return FailureReason::None;
     }
-    return FailureReason::None;
+    const Utf8Shape shape = ShapeAsUtf8(content);
+    if (shape.valid && shape.multiByte) {
+        return FailureReason::AlreadyUtf8;
+    }
+    return CheckPageStatistics(content, source, UserDefinedShareFits(counts));
 }
 
 } // namespace veltran

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ContentCodec.h"
 #include "ConversionResult.h"
 #include "Encoding.h"
 
@@ -27,5 +28,12 @@ inline constexpr std::size_t UserDefinedCountLimit = 3;
  * detection, with confidence, for another double-byte encoding (NotGb2312, NotBig5).
  */
 FailureReason CheckContent(std::string_view content, EncodingId source);
+
+/**
+ * CheckContent for content that TranscodeContent took whole from this source, given what
+ * it counted: the same answer without walking the content's characters once more.
+ */
+FailureReason CheckTranscodedContent(std::string_view content, EncodingId source,
+                                     const PageCounts& counts);
 
 } // namespace veltran

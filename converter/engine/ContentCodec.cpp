@@ -11,21 +11,38 @@ namespace {
 // Readers and writers of one encoding each, so that every pair of them compiles into
 // its own loop. The script step rides with the code page's tables where there is one.
 struct Utf8Reader {
-    const unsigned char* in;
-    size_t n;
     const CharacterTable& map;
-    bool operator()(size_t& i, char32_t& c) const {
+    bool operator()(const unsigned char* in, size_t n, size_t& i, char32_t& c) const {
         const bool ok = Utf8Next(in, n, i, c);
         c = map.Map(c);
         return ok;
     }
 };
 
+// Into a code page the step rides with the page's tables and the reader maps nothing.
+struct Utf8PlainReader {
+    bool operator()(const unsigned char* in, size_t n, size_t& i, char32_t& c) const {
+        return Utf8Next(in, n, i, c);
+    }
+};
+
+// Reads with the page's own decoding (no step), so it sees the user-defined area as is.
 struct PageReader {
     const PageCodec& codec;
-    const unsigned char* in;
-    size_t n;
-    bool operator()(size_t& i, char32_t& c) const { return codec.Next(in, n, i, c); }
+    PageCounts& counts;
+    bool operator()(const unsigned char* in, size_t n, size_t& i, char32_t& c) const {
+        const size_t start = i;
+        if (!codec.Next(in, n, i, c)) {
+            return false;
+        }
+        counts.doubleByte += i - start == 2 ? 1 : 0;
+        counts.userDefined += IsUserDefined(c) ? 1 : 0;
+        return true;
+    }
+};
+
+struct Utf8Writer {
+    char* operator()(char* out, char32_t c) const { return Utf8Put(out, c); }
 };
 
 struct PageWriter {
@@ -33,18 +50,66 @@ struct PageWriter {
     char* operator()(char* out, char32_t c) const { return codec.Put(out, c); }
 };
 
+// Characters after the first are taken in the same call until the next ASCII byte, which
+// goes back to the copying of runs.
+template <typename Read, typename Write> struct ReadThenWrite {
+    Read read;
+    Write write;
+    char* operator()(const unsigned char* in, size_t n, size_t& i, char* out,
+                     const char* last) const {
+        do {
+            char32_t c = 0;
+            if (!read(in, n, i, c)) {
+                return nullptr;
+            }
+            out = write(out, c);
+        } while (i < n && out <= last && in[i] >= 0x80);
+        return out;
+    }
+};
+
+// A code page's characters to UTF-8 straight from its tables: the most common way.
+struct PageToUtf8 {
+    const PageCodec& codec;
+    PageCounts& counts;
+    char* operator()(const unsigned char* in, size_t n, size_t& i, char* out,
+                     const char* last) const {
+        const size_t start = i;
+        out = codec.PairsAsUtf8(in, n, i, out, last, counts.userDefined);
+        if (i == start) {
+            out = codec.NextAsUtf8(in, n, i, out, counts.userDefined);
+        }
+        // Runs of pairs, or one character of one or two bytes.
+        counts.doubleByte += i - start == 1 ? 0 : (i - start) / 2;
+        return out;
+    }
+};
+
 CodePage PageOf(EncodingId encoding) {
     return encoding == EncBig5 ? CodePage::Big5950 : CodePage::Gbk936;
 }
 
-template <typename Read>
-std::optional<Bytes> TranscodeFrom(Read read, size_t n, size_t guessForUtf8, EncodingId target,
-                                   ScriptStep targetStep) {
-    if (target == EncUtf8) {
-        return Transcode<Bytes, 4>(n, guessForUtf8, read, Utf8Put);
+bool MapsAsciiToItself(const CharacterTable& map) {
+    for (char32_t c = 0; c < 0x80; ++c) {
+        if (map.Map(c) != c) {
+            return false;
+        }
     }
+    return true;
+}
+
+template <typename Read>
+std::optional<Bytes> TranscodeFrom(std::string_view content, Read read, bool asciiReadsAsItself,
+                                   size_t guessForUtf8, EncodingId target, ScriptStep targetStep) {
+    if (target == EncUtf8) {
+        return TranscodeBytes<4>(content, guessForUtf8, asciiReadsAsItself,
+                                 ReadThenWrite<Read, Utf8Writer>{read, {}});
+    }
+    const PageCodec& codec = CodePageCodec(PageOf(target), targetStep);
     // No character has fewer code-page bytes than source bytes, "?" aside.
-    return Transcode<Bytes, 2>(n, n, read, PageWriter{CodePageCodec(PageOf(target), targetStep)});
+    return TranscodeBytes<2>(content, content.size(),
+                             asciiReadsAsItself && codec.asciiEncodesToItself,
+                             ReadThenWrite<Read, PageWriter>{read, {codec}});
 }
 
 } // namespace
@@ -75,12 +140,13 @@ Bytes EncodeContent(std::u16string_view text, EncodingId target, ScriptStep step
 }
 
 std::optional<Bytes> TranscodeContent(std::string_view content, EncodingId source,
-                                      EncodingId target, ScriptStep step) {
+                                      EncodingId target, ScriptStep step, PageCounts* counts) {
+    PageCounts unused;
+    PageCounts& seen = counts != nullptr ? *counts : unused;
     const bool marked = HasUtf8Bom(content);
     if (marked) {
         content.remove_prefix(Utf8Bom.size());
     }
-    const auto* in = reinterpret_cast<const unsigned char*>(content.data());
     const size_t n = content.size();
     // To a code page the step goes with the target's tables, which for BIG5 map as only
     // encoding into BIG5 does; to UTF-8 it goes with the reader.
@@ -88,10 +154,20 @@ std::optional<Bytes> TranscodeContent(std::string_view content, EncodingId sourc
     const ScriptStep readStep = toPage ? ScriptStep::Unchanged : step;
     const ScriptStep writeStep = toPage ? step : ScriptStep::Unchanged;
     if (marked || source == EncUtf8) {
-        return TranscodeFrom(Utf8Reader{in, n, ScriptTable(readStep)}, n, n, target, writeStep);
+        if (readStep == ScriptStep::Unchanged) {
+            return TranscodeFrom(content, Utf8PlainReader{}, true, n, target, writeStep);
+        }
+        const CharacterTable& map = ScriptTable(readStep);
+        return TranscodeFrom(content, Utf8Reader{map}, MapsAsciiToItself(map), n, target,
+                             writeStep);
     }
-    // A double-byte character takes three bytes in UTF-8; the output grows if need be.
-    return TranscodeFrom(PageReader{CodePageCodec(PageOf(source), readStep), in, n}, n, n + n / 2,
+    const PageCodec& codec = CodePageCodec(PageOf(source), readStep);
+    if (!toPage) {
+        // A double-byte character takes three bytes in UTF-8; the output grows if need be.
+        return TranscodeBytes<4>(content, n + n / 2, codec.asciiDecodesToItself,
+                                 PageToUtf8{codec, seen});
+    }
+    return TranscodeFrom(content, PageReader{codec, seen}, codec.asciiDecodesToItself, n + n / 2,
                          target, writeStep);
 }
 

@@ -17,12 +17,20 @@ std::u16string DecodeContent(std::string_view content, EncodingId source, Script
 /** UTF-8 without mark, code page 950 or 936 by the target. */
 Bytes EncodeContent(std::u16string_view text, EncodingId target, ScriptStep step);
 
+/** What a pass over content in a code page saw, for the content check. */
+struct PageCounts {
+    size_t doubleByte = 0;  // characters of two bytes
+    size_t userDefined = 0; // characters of the page's user-defined area
+};
+
 /**
  * Content straight to the target's bytes (no mark), each character mapped on the way:
  * what EncodeContent(DecodeContent(...)) gives, in one pass and without the text in
  * between. nullopt when the content holds bytes that form no character in the source.
+ * For a code-page source without the mark, counts (if given) gets what the pass saw.
  */
 std::optional<Bytes> TranscodeContent(std::string_view content, EncodingId source,
-                                      EncodingId target, ScriptStep step);
+                                      EncodingId target, ScriptStep step,
+                                      PageCounts* counts = nullptr);
 
 } // namespace veltran

@@ -1,38 +1,167 @@
 #include "ConversionRun.h"
 
-#include "FileStore.h"
+#include <new>
+#include <system_error>
 
 namespace veltran {
 namespace fs = std::filesystem;
 
-ConversionRun::ConversionRun() : started_(fs::file_time_type::clock::now()) {}
+namespace {
+
+constexpr std::size_t PreparingAtMost = 2;
+
+} // namespace
+
+ConversionRun::ConversionRun(GroupLimits limits)
+    : limits_(limits), started_(fs::file_time_type::clock::now()) {}
+
+ConversionRun::~ConversionRun() {
+    if (putting_.valid()) {
+        putting_.wait();
+    }
+}
+
+void ConversionRun::Add(const fs::path& path, const ConversionOptions& options) noexcept {
+    std::size_t index = 0;
+    try {
+        index = results_.size();
+        results_.emplace_back();
+    } catch (const std::bad_alloc&) {
+        // Without room for its result the entry cannot be reported; the run is out of memory.
+        std::terminate();
+    }
+    try {
+        AddOrFail(path, options, index);
+    } catch (const std::bad_alloc&) {
+        results_[index] = ConversionResult{FailureReason::OutOfMemory};
+    } catch (const std::system_error&) {
+        // No thread for putting the group in place: the files of the group stay as they were.
+        results_[index] = ConversionResult{FailureReason::OutOfMemory};
+    }
+}
+
+void ConversionRun::AddOrFail(const fs::path& path, const ConversionOptions& options,
+                              std::size_t index) {
+    FileStamp before;
+    const bool known = !StampOf(path, before);
+    if (known && waiting_.contains(before.Identity)) {
+        // Whether this is a second entry for a file depends on how the first one ends.
+        PutEverythingInPlace();
+    }
+    if (known && converted_.contains(before.Identity)) {
+        results_[index] = ConversionResult{FailureReason::SameFileAsEarlier};
+        return;
+    }
+    std::optional<FileIdentity> identity;
+    if (known) {
+        identity = before.Identity;
+    }
+    preparing_.push_back({index, identity, std::async(std::launch::async, [path, options] {
+                              PreparedReplacement prepared;
+                              const FailureReason reason =
+                                  PrepareConversion(path, options, prepared);
+                              return std::pair(reason, std::move(prepared));
+                          })});
+    if (identity) {
+        waiting_.insert(*identity);
+    }
+    // Two files in preparation keep both cores busy; the rest waits its turn.
+    while (preparing_.size() > PreparingAtMost) {
+        TakePrepared();
+    }
+}
+
+void ConversionRun::TakePrepared() {
+    Preparing work = std::move(preparing_.front());
+    preparing_.pop_front();
+    auto [reason, prepared] = work.Work.get();
+    if (reason != FailureReason::None) {
+        results_[work.Index] = ConversionResult{reason};
+        if (work.Before) {
+            waiting_.erase(*work.Before);
+        }
+        return;
+    }
+    // After the new content is written: its name is fresh, and the file is resolved already.
+    RemoveStaleTemporariesOnce(prepared.File);
+    fillingBytes_ += prepared.Stamp.Size;
+    filling_.Files.push_back({work.Index, work.Before});
+    filling_.Replacements.push_back(std::move(prepared));
+    if (filling_.Files.size() >= limits_.Files || fillingBytes_ >= limits_.Bytes) {
+        StartPuttingInPlace();
+    }
+}
+
+void ConversionRun::PutEverythingInPlace() {
+    while (!preparing_.empty()) {
+        TakePrepared();
+    }
+    StartPuttingInPlace();
+    CollectPutInPlace();
+}
+
+void ConversionRun::StartPuttingInPlace() {
+    CollectPutInPlace();
+    if (filling_.Files.empty()) {
+        return;
+    }
+    putting_ = std::async(std::launch::async, PutGroupInPlace, std::move(filling_.Replacements));
+    puttingFiles_ = std::move(filling_.Files);
+    filling_ = {};
+    fillingBytes_ = 0;
+}
+
+void ConversionRun::CollectPutInPlace() {
+    if (!putting_.valid()) {
+        return;
+    }
+    const std::vector<ReplacementOutcome> outcomes = putting_.get();
+    for (std::size_t i = 0; i < puttingFiles_.size(); ++i) {
+        const Waiting& file = puttingFiles_[i];
+        results_[file.Index] = ConversionResult{outcomes[i].Reason};
+        if (!file.Before) {
+            continue;
+        }
+        waiting_.erase(*file.Before);
+        if (outcomes[i].Reason == FailureReason::None) {
+            converted_.insert(*file.Before);
+            converted_.insert(outcomes[i].After);
+        }
+    }
+    puttingFiles_.clear();
+}
+
+std::vector<ConversionResult> ConversionRun::TakeResults(bool everything) {
+    if (everything) {
+        PutEverythingInPlace();
+    } else {
+        while (!preparing_.empty() && preparing_.front().Work.wait_for(std::chrono::seconds(0)) ==
+                                          std::future_status::ready) {
+            TakePrepared();
+        }
+        if (putting_.valid() &&
+            putting_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            CollectPutInPlace();
+        }
+    }
+    std::vector<ConversionResult> results;
+    for (; taken_ < results_.size() && results_[taken_]; ++taken_) {
+        results.push_back(*results_[taken_]);
+    }
+    return results;
+}
 
 ConversionResult ConversionRun::Convert(const fs::path& path,
                                         const ConversionOptions& options) noexcept {
+    Add(path, options);
     try {
-        FileStamp before;
-        const bool known = !StampOf(path, before);
-        if (known && converted_.contains(before.Identity)) {
-            return {FailureReason::SameFileAsEarlier};
-        }
-        RemoveStaleTemporariesOnce(path);
-        const ConversionResult result = ConvertFile(path, options);
-        FileStamp after;
-        if (result.Ok() && known && !StampOf(path, after)) {
-            converted_.insert(before.Identity);
-            converted_.insert(after.Identity);
-        }
-        return result;
-    } catch (const std::bad_alloc&) {
+        return TakeResults(true).back();
+    } catch (const std::exception&) {
         return {FailureReason::OutOfMemory};
     }
 }
 
-void ConversionRun::RemoveStaleTemporariesOnce(const fs::path& path) {
-    fs::path file;
-    if (ResolveFile(path, file) != FailureReason::None) {
-        return;
-    }
+void ConversionRun::RemoveStaleTemporariesOnce(const fs::path& file) {
     const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
     if (cleanedFolders_.insert(folder).second) {
         RemoveStaleTemporaries(folder, started_);

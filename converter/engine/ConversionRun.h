@@ -1,36 +1,101 @@
 #pragma once
 
 #include "FileConversion.h"
+#include "FileStore.h"
 #include "PlatformFile.h"
 
+#include <cstdint>
+#include <deque>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace veltran {
+
+/** When a group of a run is full: by files (each holds a temporary file open) or by bytes. */
+struct GroupLimits {
+    std::size_t Files = 256;
+    std::uint64_t Bytes = std::uint64_t{64} << 20;
+};
 
 /**
  * The conversions of one run, for the window and the command line alike: each file is
  * converted at most once, however many entries name it (a path twice, a symbolic link
  * beside its target, a hard link), and the first conversion in a folder removes the
  * temporary files an earlier, crashed run left there.
+ *
+ * Files are put in place by groups, durably: each new content is written beside its file
+ * and its write-back started; a full group is flushed once, then renamed file by file,
+ * then each folder touched is flushed once. No name changes before its new content is on
+ * the disk, so a crash leaves every file whole, old or new. The next files are read,
+ * checked and converted on two threads while a group is put in place on another. Results
+ * come back in the order the files were added.
  */
 class ConversionRun {
   public:
-    ConversionRun();
+    explicit ConversionRun(GroupLimits limits = GroupLimits());
+    /** Waits for a group being put in place; files added after it stay as they were. */
+    ~ConversionRun();
+    ConversionRun(const ConversionRun&) = delete;
+    ConversionRun& operator=(const ConversionRun&) = delete;
 
     /**
-     * ConvertFile, or SameFileAsEarlier without touching the file when an earlier entry
-     * of this run converted the file the path reaches.
+     * Reads, checks and converts one file and writes its new content beside it; the file
+     * is put in place with its group. Its result is one of those TakeResults gives: the
+     * reason, or SameFileAsEarlier without touching the file when an earlier entry of this
+     * run converted the file the path reaches.
      */
+    void Add(const std::filesystem::path& path, const ConversionOptions& options) noexcept;
+
+    /**
+     * The results that became final since the last call, one per Add in the order of the
+     * calls. With everything, the files still waiting are put in place first, so that every
+     * result comes back.
+     */
+    std::vector<ConversionResult> TakeResults(bool everything);
+
+    /** One file converted and put in place at once: Add, then every result taken. */
     ConversionResult Convert(const std::filesystem::path& path,
                              const ConversionOptions& options) noexcept;
 
   private:
-    void RemoveStaleTemporariesOnce(const std::filesystem::path& path);
+    struct Waiting {
+        std::size_t Index; // in the order of Add
+        std::optional<FileIdentity> Before;
+    };
+    struct Preparing {
+        std::size_t Index;
+        std::optional<FileIdentity> Before;
+        std::future<std::pair<FailureReason, PreparedReplacement>> Work;
+    };
+    struct Group {
+        std::vector<Waiting> Files;
+        std::vector<PreparedReplacement> Replacements; // the same order
+    };
 
+    void AddOrFail(const std::filesystem::path& path, const ConversionOptions& options,
+                   std::size_t index);
+    void TakePrepared();
+    void PutEverythingInPlace();
+    void StartPuttingInPlace();
+    void CollectPutInPlace();
+    void RemoveStaleTemporariesOnce(const std::filesystem::path& file);
+
+    GroupLimits limits_;
     std::filesystem::file_time_type started_;
     std::set<FileIdentity> converted_; // before and after: the new file has a new identity
+    std::set<FileIdentity> waiting_;   // files of the groups not yet put in place
     std::set<std::filesystem::path> cleanedFolders_;
+    std::vector<std::optional<ConversionResult>> results_;
+    std::size_t taken_ = 0;
+    std::deque<Preparing> preparing_; // in the order of Add
+    Group filling_;
+    std::uint64_t fillingBytes_ = 0;
+    std::vector<Waiting> puttingFiles_;
+    std::future<std::vector<ReplacementOutcome>> putting_;
 };
 
 } // namespace veltran

@@ -11,6 +11,7 @@ namespace veltran {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
@@ -106,6 +107,114 @@ TEST(ConversionRun, TemporaryFilesACrashLeftAreRemovedFromTheFoldersItConverts) 
                                                   "index.htm", "index.htm.bak"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "other"), fs::directory_iterator()), 4)
         << "a folder the run does not convert in stays as it is";
+}
+
+std::vector<FailureReason> Reasons(const std::vector<ConversionResult>& results) {
+    std::vector<FailureReason> reasons;
+    for (const ConversionResult& result : results) {
+        reasons.push_back(result.Reason);
+    }
+    return reasons;
+}
+
+// Groups of three: files put in place together, failures found early or late, and a
+// second entry for a file whose group is still waiting, all reported in the order given.
+TEST(ConversionRun, GroupsReportEveryFileOnceInTheOrderGiven) {
+    TempFolder folder;
+    fs::create_directory(folder / "a");
+    fs::create_directory(folder / "b");
+    const std::vector<std::string> pages{"a/1.htm", "a/2.htm", "b/3.htm", "b/4.htm",
+                                         "a/5.htm", "b/6.htm", "a/7.htm"};
+    for (const std::string& page : pages) {
+        WriteBytes(folder / page, Gb);
+    }
+    WriteBytes(folder / "b/binary.htm", "GIF89a\0\0"s);
+    ConversionRun run({.Files = 3});
+    const std::vector<std::string> entries{"a/1.htm", "missing.htm", "a/2.htm", "b/3.htm",
+                                           "a/1.htm", "b/4.htm",     "a/5.htm", "b/binary.htm",
+                                           "b/6.htm", "a/7.htm",     "b/3.htm"};
+    std::vector<ConversionResult> results;
+    for (const std::string& entry : entries) {
+        run.Add(folder / entry, GbToUtf8WithBackup);
+        for (const ConversionResult& result : run.TakeResults(false)) {
+            results.push_back(result);
+        }
+    }
+    for (const ConversionResult& result : run.TakeResults(true)) {
+        results.push_back(result);
+    }
+    const auto None = FailureReason::None;
+    const auto Same = FailureReason::SameFileAsEarlier;
+    EXPECT_EQ(Reasons(results),
+              (std::vector<FailureReason>{None, FailureReason::CannotRead, None, None, Same, None,
+                                          None, FailureReason::BinaryFile, None, None, Same}));
+    for (const std::string& page : pages) {
+        SCOPED_TRACE(page);
+        EXPECT_EQ(ReadBytes(folder / page), Utf8);
+        EXPECT_EQ(ReadBytes(folder / (page + ".bak")), Gb);
+    }
+    EXPECT_TRUE(run.TakeResults(true).empty()) << "each result is given once";
+}
+
+// Files are read a few ahead of the ones taken into a group; the later entries here make
+// sure the log was read before it changes.
+TEST(ConversionRun, FileChangedWhileItsGroupWaitsIsLeftAsItIs) {
+    TempFolder folder;
+    const std::vector<std::string> later{"b.htm", "c.htm", "d.htm", "e.htm"};
+    for (const std::string& name : later) {
+        WriteBytes(folder / name, Gb);
+    }
+    WriteBytes(folder / "a.htm", Gb);
+    WriteBytes(folder / "log.htm", Gb);
+    ConversionRun run;
+    run.Add(folder / "a.htm", GbToUtf8WithBackup);
+    run.Add(folder / "log.htm", GbToUtf8WithBackup);
+    for (const std::string& name : later) {
+        run.Add(folder / name, GbToUtf8WithBackup);
+    }
+    WriteBytes(folder / "log.htm", Gb + Gb);
+    const auto None = FailureReason::None;
+    EXPECT_EQ(Reasons(run.TakeResults(true)),
+              (std::vector<FailureReason>{None, FailureReason::ChangedDuringConversion, None, None,
+                                          None, None}));
+    EXPECT_EQ(ReadBytes(folder / "a.htm"), Utf8);
+    EXPECT_EQ(ReadBytes(folder / "log.htm"), Gb + Gb);
+    EXPECT_FALSE(fs::exists(folder / "log.htm.bak"));
+}
+
+// A run that ends before its last group is put in place (the window closing) leaves those
+// files as they were, with nothing beside them; a group already being put in place ends.
+TEST(ConversionRun, FilesOfAGroupNeverPutInPlaceStayAsTheyWere) {
+    TempFolder folder;
+    const std::vector<std::string> names{"1.htm", "2.htm", "3.htm", "4.htm", "5.htm"};
+    for (const std::string& name : names) {
+        WriteBytes(folder / name, Gb);
+    }
+    {
+        ConversionRun run({.Files = 2});
+        for (const std::string& name : names) {
+            run.Add(folder / name, GbToUtf8WithBackup);
+        }
+    }
+    EXPECT_EQ(ReadBytes(folder / "1.htm"), Utf8);
+    EXPECT_EQ(ReadBytes(folder / "2.htm"), Utf8);
+    for (const char* name : {"3.htm", "4.htm", "5.htm"}) {
+        EXPECT_EQ(ReadBytes(folder / name), Gb) << name;
+    }
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"1.htm", "1.htm.bak", "2.htm", "2.htm.bak",
+                                                     "3.htm", "4.htm", "5.htm"}));
+}
+
+// A result waits for those before it: the order of the log is the order of the list.
+TEST(ConversionRun, AnEarlyFailureWaitsForTheFilesBeforeIt) {
+    TempFolder folder;
+    WriteBytes(folder / "a.htm", Gb);
+    ConversionRun run;
+    run.Add(folder / "a.htm", GbToUtf8WithBackup);
+    run.Add(folder / "missing.htm", GbToUtf8WithBackup);
+    EXPECT_TRUE(run.TakeResults(false).empty());
+    EXPECT_EQ(Reasons(run.TakeResults(true)),
+              (std::vector<FailureReason>{FailureReason::None, FailureReason::CannotRead}));
 }
 
 } // namespace

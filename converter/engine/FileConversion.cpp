@@ -77,16 +77,19 @@ ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
     const EncodingId source = options.Source;
     const EncodingId target = options.Target;
     ConvertedContent converted;
+    std::optional<Bytes> bytes;
+    PageCounts counts;
+    if (!options.ApplyRules) {
+        // Without rules in between, both mappings ride along in one pass, bytes to bytes.
+        bytes = TranscodeContent(content, source, target, PageStep(source, target), &counts);
+    }
     if (!options.Force) {
-        converted.Result.Reason = CheckContent(content, source);
+        // The one pass has seen most of what the check looks at.
+        converted.Result.Reason =
+            bytes ? CheckTranscodedContent(content, source, counts) : CheckContent(content, source);
         if (!converted.Result.Ok()) {
             return converted;
         }
-    }
-    std::optional<Bytes> bytes;
-    if (!options.ApplyRules) {
-        // Without rules in between, both mappings ride along in one pass, bytes to bytes.
-        bytes = TranscodeContent(content, source, target, PageStep(source, target));
     }
     if (!bytes) {
         // Also for content with bytes that form no character: ICU substitutes them.
@@ -121,25 +124,41 @@ ConvertedContent ConvertContent(Bytes content, const ConversionOptions& options)
     }
 }
 
-ConversionResult ConvertFile(const std::filesystem::path& path,
-                             const ConversionOptions& options) noexcept {
+FailureReason PrepareConversion(const std::filesystem::path& path, const ConversionOptions& options,
+                                PreparedReplacement& prepared) noexcept {
     try {
         if (!ScriptMappingAvailable()) {
-            return {FailureReason::TablesUnavailable};
+            return FailureReason::TablesUnavailable;
         }
         FileContent read = ReadFileContent(path);
         if (read.Reason != FailureReason::None) {
-            return {read.Reason};
+            return read.Reason;
         }
         ConvertedContent converted = ConvertContent(std::move(read.Content), options);
         if (!converted.Result.Ok()) {
-            return converted.Result;
+            return converted.Result.Reason;
         }
-        return {ReplaceFileContent(path, converted.Output, options.KeepBackup, read.Stamp)};
+        return PrepareReplacement(path, converted.Output, options.KeepBackup, read.Stamp, prepared);
+    } catch (const std::bad_alloc&) {
+        return FailureReason::OutOfMemory;
+    } catch (const std::exception&) {
+        return FailureReason::TablesUnavailable;
+    }
+}
+
+ConversionResult ConvertFile(const std::filesystem::path& path,
+                             const ConversionOptions& options) noexcept {
+    try {
+        PreparedReplacement prepared;
+        const FailureReason reason = PrepareConversion(path, options, prepared);
+        if (reason != FailureReason::None) {
+            return {reason};
+        }
+        std::vector<PreparedReplacement> group;
+        group.push_back(std::move(prepared));
+        return {PutGroupInPlace(std::move(group)).front().Reason};
     } catch (const std::bad_alloc&) {
         return {FailureReason::OutOfMemory};
-    } catch (const std::exception&) {
-        return {FailureReason::TablesUnavailable};
     }
 }
 

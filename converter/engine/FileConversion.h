@@ -2,6 +2,7 @@
 
 #include "ConversionResult.h"
 #include "Encoding.h"
+#include "FileStore.h"
 #include "RuleTable.h"
 
 #include <filesystem>
@@ -29,6 +30,14 @@ struct ConversionOptions {
  */
 ConversionResult ConvertFile(const std::filesystem::path& path,
                              const ConversionOptions& options) noexcept;
+
+/**
+ * ConvertFile up to the new content written beside the file (step 1 of FileStore.h), for
+ * a caller that puts many files in place together with PutGroupInPlace. On failure the
+ * file is as it was and nothing of the new content remains. Throws nothing.
+ */
+FailureReason PrepareConversion(const std::filesystem::path& path, const ConversionOptions& options,
+                                PreparedReplacement& prepared) noexcept;
 
 /** The new content of a conversion, or the reason there is none (Output then empty). */
 struct ConvertedContent {

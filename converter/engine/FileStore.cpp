@@ -1,5 +1,7 @@
 #include "FileStore.h"
 
+#include <map>
+
 namespace veltran {
 namespace fs = std::filesystem;
 
@@ -35,6 +37,9 @@ FailureReason ReasonOfWrite(std::error_code error) {
     }
     return FailureReason::CannotWrite;
 }
+
+// Old contents held open at most: each is a descriptor.
+constexpr size_t HeldAtMost = 64;
 
 fs::path FolderOf(const fs::path& file) {
     return file.parent_path().empty() ? fs::path(".") : file.parent_path();
@@ -144,35 +149,116 @@ void FlushFolder(const fs::path& file) {
     FlushFolderToDisk(FolderOf(file));
 }
 
-FailureReason ReplaceFileContent(const fs::path& path, const Bytes& content, bool keepBackup,
-                                 const FileStamp& stamp) {
-    fs::path file;
-    FailureReason reason = ResolveFile(path, file);
-    std::unique_ptr<TemporaryFile> temporary;
+FailureReason PrepareReplacement(const fs::path& path, const Bytes& content, bool keepBackup,
+                                 const FileStamp& stamp, PreparedReplacement& prepared) {
+    FailureReason reason = ResolveFile(path, prepared.File);
     if (reason == FailureReason::None) {
-        reason = WriteTemporary(file, content, temporary);
+        reason = WriteTemporary(prepared.File, content, prepared.Temporary);
     }
     if (reason == FailureReason::None) {
-        reason = FlushTemporary(*temporary);
+        prepared.Temporary->StartWriteBack();
     }
+    prepared.Stamp = stamp;
+    prepared.KeepBackup = keepBackup;
+    return reason;
+}
+
+namespace {
+
+// One file alone takes its own flush; more take one flush of each file system they are on,
+// or one each where the platform cannot flush a file system.
+FailureReason FlushTemporaries(std::vector<PreparedReplacement>& group) {
+    if (group.size() == 1) {
+        return FlushTemporary(*group.front().Temporary);
+    }
+    std::map<std::uint64_t, TemporaryFile*> oneByDevice;
+    for (PreparedReplacement& prepared : group) {
+        oneByDevice.emplace(prepared.Stamp.Identity.Device, prepared.Temporary.get());
+    }
+    bool eachFileSystemFlushed = true;
+    for (const auto& [device, temporary] : oneByDevice) {
+        const std::error_code error = temporary->FlushFileSystem();
+        if (error == std::errc::not_supported) {
+            eachFileSystemFlushed = false;
+            break;
+        }
+        if (error) {
+            return ReasonOfWrite(error);
+        }
+    }
+    if (eachFileSystemFlushed) {
+        return FailureReason::None;
+    }
+    for (PreparedReplacement& prepared : group) {
+        if (const FailureReason reason = FlushTemporary(*prepared.Temporary);
+            reason != FailureReason::None) {
+            return reason;
+        }
+    }
+    return FailureReason::None;
+}
+
+FailureReason PutFlushedInPlace(PreparedReplacement& prepared, ReplacedFiles& replaced) {
     // Checked before the backup, so that a file being written keeps its older backup, and
     // again just before the rename, to keep the window for a lost change small.
-    if (reason == FailureReason::None) {
-        reason = CheckUnchanged(file, stamp);
-    }
-    if (reason == FailureReason::None && keepBackup) {
-        reason = KeepBackup(file);
-    }
-    if (reason == FailureReason::None) {
-        reason = CheckUnchanged(file, stamp);
-    }
-    if (reason == FailureReason::None) {
-        reason = PutInPlace(*temporary, file);
+    FailureReason reason = CheckUnchanged(prepared.File, prepared.Stamp);
+    if (reason == FailureReason::None && prepared.KeepBackup) {
+        replaced.Hold(BackupName(prepared.File));
+        reason = KeepBackup(prepared.File);
+        if (reason == FailureReason::None) {
+            reason = CheckUnchanged(prepared.File, prepared.Stamp);
+        }
     }
     if (reason == FailureReason::None) {
-        FlushFolder(file);
+        replaced.Hold(prepared.File);
+        reason = PutInPlace(*prepared.Temporary, prepared.File);
     }
     return reason;
+}
+
+} // namespace
+
+std::vector<ReplacementOutcome> PutGroupInPlace(std::vector<PreparedReplacement> group) {
+    std::vector<ReplacementOutcome> outcomes(group.size());
+    const FailureReason flushed = FlushTemporaries(group);
+    // One file at a time between naming its new content and the rename, so that a crash
+    // leaves at most one temporary name; the old contents are freed many at once.
+    ReplacedFiles replaced;
+    std::map<fs::path, fs::path> fileByFolder; // one file of each folder touched
+    for (size_t i = 0; i < group.size(); ++i) {
+        PreparedReplacement& prepared = group[i];
+        outcomes[i].Reason =
+            flushed != FailureReason::None ? flushed : PutFlushedInPlace(prepared, replaced);
+        prepared.Temporary.reset();
+        if (replaced.Count() >= HeldAtMost) {
+            replaced.ReleaseAll();
+        }
+        if (outcomes[i].Reason != FailureReason::None) {
+            continue;
+        }
+        FileStamp after;
+        if (!StampOf(prepared.File, after)) {
+            outcomes[i].After = after.Identity;
+        }
+        fileByFolder.emplace(FolderOf(prepared.File), prepared.File);
+    }
+    replaced.ReleaseAll();
+    for (const auto& [folder, file] : fileByFolder) {
+        FlushFolder(file);
+    }
+    return outcomes;
+}
+
+FailureReason ReplaceFileContent(const fs::path& path, const Bytes& content, bool keepBackup,
+                                 const FileStamp& stamp) {
+    PreparedReplacement prepared;
+    const FailureReason reason = PrepareReplacement(path, content, keepBackup, stamp, prepared);
+    if (reason != FailureReason::None) {
+        return reason;
+    }
+    std::vector<PreparedReplacement> group;
+    group.push_back(std::move(prepared));
+    return PutGroupInPlace(std::move(group)).front().Reason;
 }
 
 int RemoveStaleTemporaries(const fs::path& folder, fs::file_time_type olderThan) {

@@ -4,9 +4,11 @@
 #include "Encoding.h"
 #include "PlatformFile.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // Reading a file whole and putting new content under its name so that the name always
 // holds either the complete old or the complete new content. The steps of a replacement
@@ -56,6 +58,37 @@ FailureReason PutInPlace(TemporaryFile& temporary, const std::filesystem::path& 
 
 /** Step 5: the folder's renames made durable (best effort). */
 void FlushFolder(const std::filesystem::path& file);
+
+/** One file's new content waiting in its temporary file for its group to be put in place. */
+struct PreparedReplacement {
+    std::filesystem::path File; // the file itself, a symbolic link resolved
+    FileStamp Stamp;            // what was read: the file must still be so when replaced
+    bool KeepBackup = false;
+    std::unique_ptr<TemporaryFile> Temporary;
+};
+
+/**
+ * Step 1 for one file, with its write-back to the disk started: the new content beside the
+ * file that the name stands for. On failure nothing of it remains.
+ */
+FailureReason PrepareReplacement(const std::filesystem::path& path, const Bytes& content,
+                                 bool keepBackup, const FileStamp& stamp,
+                                 PreparedReplacement& prepared);
+
+/** What became of one file of a group. */
+struct ReplacementOutcome {
+    FailureReason Reason = FailureReason::None;
+    FileIdentity After; // the new file's identity, when it is in place
+};
+
+/**
+ * Steps 2 to 5 for a group of files, as few flushes as the platform allows: the new
+ * contents flushed together (one flush per file system where it can), then for each file
+ * in order the checks, the backup and the rename, then one flush per folder touched. No
+ * name changes before its new content is on the disk. The outcomes come in the group's
+ * order; a file that fails is as it was.
+ */
+std::vector<ReplacementOutcome> PutGroupInPlace(std::vector<PreparedReplacement> group);
 
 /**
  * All steps for one file: the new content under the name, the old one under name + ".bak"

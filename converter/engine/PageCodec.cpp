@@ -72,6 +72,33 @@ std::uint16_t EncodeStrictly(UConverter* converter, char16_t character) {
                : static_cast<std::uint16_t>(first << 8 | static_cast<unsigned char>(out[1]));
 }
 
+PageCodec::Utf8Form Utf8FormOf(char32_t mapped, char32_t decoded) {
+    PageCodec::Utf8Form form{};
+    if (mapped < 0x10000) {
+        form.info = static_cast<std::uint8_t>(Utf8Put(form.bytes, mapped) - form.bytes);
+    }
+    if (IsUserDefined(decoded)) {
+        form.info |= 0x80;
+    }
+    return form;
+}
+
+// The tables that let ASCII and UTF-8 output take the short ways, from the finished ones
+// and the page's own decoding.
+void AddShortcuts(PageCodec& codec, const PageCodec& unmapped) {
+    std::transform(codec.single.begin(), codec.single.end(), unmapped.single.begin(),
+                   codec.singleUtf8.begin(), Utf8FormOf);
+    codec.pairUtf8.resize(codec.pair.size());
+    std::transform(codec.pair.begin(), codec.pair.end(), unmapped.pair.begin(),
+                   codec.pairUtf8.begin(), Utf8FormOf);
+    codec.asciiDecodesToItself = true;
+    codec.asciiEncodesToItself = true;
+    for (char32_t c = 0; c < 0x80; ++c) {
+        codec.asciiDecodesToItself = codec.asciiDecodesToItself && codec.single[c] == c;
+        codec.asciiEncodesToItself = codec.asciiEncodesToItself && codec.encoded[c] == c;
+    }
+}
+
 PageCodec BuildUnmappedCodec(CodePage page) {
     const ConverterPtr strict = OpenStrictConverter(page);
     PageCodec codec;
@@ -94,6 +121,7 @@ PageCodec BuildUnmappedCodec(CodePage page) {
         }
     }
     codec.map = &ScriptTable(ScriptStep::Unchanged);
+    AddShortcuts(codec, codec);
     return codec;
 }
 
@@ -116,6 +144,7 @@ PageCodec BuildMappedCodec(const PageCodec& unmapped, CodePage page, ScriptStep 
     }
     codec.map = &map;
     codec.unmappedEncoded = &unmapped.encoded;
+    AddShortcuts(codec, unmapped);
     return codec;
 }
 

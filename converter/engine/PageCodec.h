@@ -2,9 +2,11 @@
 
 #include "Encoding.h"
 #include "ScriptMapping.h"
+#include "Utf8Codec.h"
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +41,55 @@ class PageCodec {
         return true;
     }
 
+    /**
+     * Writes the mapped characters of two bytes from in[i] on as UTF-8 while out stays at
+     * or before last (each takes at most four bytes), advancing i; stops before anything
+     * else (ASCII, a single byte, a character beyond the BMP, bytes that form none).
+     * Counts the characters of the user-defined area.
+     */
+    char* PairsAsUtf8(const unsigned char* in, size_t n, size_t& i, char* out, const char* last,
+                      size_t& userDefined) const {
+        const Utf8Form* forms = pairUtf8.data();
+        // Kept in locals: the output may alias anything, the caller's variables included.
+        size_t at = i;
+        size_t found = 0;
+        while (n - at >= 2 && out <= last) {
+            // A byte that is ASCII or a character alone leads no pair: size 0.
+            const Utf8Form form = forms[in[at] << 8 | in[at + 1]];
+            if ((form.info & Utf8Form::SizeBits) == 0) {
+                break;
+            }
+            // One four-byte store; the byte past the form is written over next.
+            std::memcpy(out, &form, sizeof form);
+            out += form.info & Utf8Form::SizeBits;
+            found += form.info >> 7;
+            at += 2;
+        }
+        i = at;
+        userDefined += found;
+        return out;
+    }
+
+    /**
+     * Writes the mapped character at in[i] as UTF-8 (at most four bytes), advancing i;
+     * nullptr when the bytes form none. What Next then Utf8Put give. Counts it when it is
+     * of the user-defined area.
+     */
+    char* NextAsUtf8(const unsigned char* in, size_t n, size_t& i, char* out,
+                     size_t& userDefined) const {
+        const Utf8Form form = singleUtf8[in[i]];
+        userDefined += form.info >> 7;
+        if ((form.info & Utf8Form::SizeBits) != 0) {
+            std::memcpy(out, &form, sizeof form);
+            i += 1;
+            return out + (form.info & Utf8Form::SizeBits);
+        }
+        // A pair that maps beyond the BMP: never one of the user-defined area, which no
+        // step maps.
+        char32_t c = 0;
+        return Next(in, n, i, c) ? Utf8Put(out, c) : nullptr;
+    }
+
     /** Writes the mapped character's one or two bytes, or one "?" when the page lacks it. */
     char* Put(char* out, char32_t c) const {
         const std::uint16_t code = c < 0x10000 ? encoded[c] : EncodeSupplementary(c);
@@ -56,9 +107,24 @@ class PageCodec {
     static constexpr char32_t NoCharacter = 0xFFFFFFFF; // a lead byte alone, or nothing
     static constexpr std::uint16_t NoBytes = 0xFFFF;    // the page lacks the character
 
-    std::array<char32_t, 256> single{}; // byte -> mapped character
-    std::vector<char32_t> pair;         // lead << 8 | trail -> mapped character
-    std::vector<std::uint16_t> encoded; // BMP character -> bytes of its mapped form
+    // The UTF-8 bytes of a mapped character of the BMP; size 0 where there is none, or
+    // where the character lies beyond the BMP and takes the longer way. The top bit of
+    // info marks the bytes of a character of the page's user-defined area (before mapping).
+    struct Utf8Form {
+        static constexpr std::uint8_t SizeBits = 0x07;
+        char bytes[3];
+        std::uint8_t info; // size | user-defined << 7
+    };
+
+    std::array<char32_t, 256> single{};     // byte -> mapped character
+    std::vector<char32_t> pair;             // lead << 8 | trail -> mapped character
+    std::vector<std::uint16_t> encoded;     // BMP character -> bytes of its mapped form
+    std::array<Utf8Form, 256> singleUtf8{}; // single and pair as UTF-8 (the pair's lead
+                                            // byte alone forms no character)
+    std::vector<Utf8Form> pairUtf8;
+    // Each ASCII byte decodes to itself; each ASCII character encodes to its own byte.
+    bool asciiDecodesToItself = false;
+    bool asciiEncodesToItself = false;
     // For characters beyond the BMP: the step, and the page's own encoding table (set
     // for the codecs of steps that map something).
     const CharacterTable* map = nullptr;
@@ -99,6 +165,11 @@ inline constexpr size_t IcuSliceBytes = size_t{1} << 28;
  */
 std::u16string DecodeCodePageThroughIcu(CodePage page, std::string_view bytes,
                                         size_t sliceBytes = IcuSliceBytes);
+
+/** Whether the character is of a page's user-defined area (both map it to private use). */
+inline bool IsUserDefined(char32_t c) {
+    return c >= 0xE000 && c <= 0xF8FF;
+}
 
 /** Whether the page holds the code point both ways (no best-fit mappings). */
 bool CodePageHolds(CodePage page, char32_t codePoint);

@@ -1,8 +1,12 @@
 #include "PlatformFile.h"
 
+#include <algorithm>
+#include <atomic>
 #include <limits>
+#include <new>
 #include <random>
 #include <string>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -213,6 +217,15 @@ std::error_code TemporaryFile::Flush() {
     return FlushFileBuffers(handle_) ? std::error_code() : LastError();
 }
 
+void TemporaryFile::StartWriteBack() noexcept {
+    // The cache manager writes back lazily; there is no call to start it for one file.
+}
+
+std::error_code TemporaryFile::FlushFileSystem() {
+    // Flushing a volume needs administrator rights.
+    return std::make_error_code(std::errc::not_supported);
+}
+
 std::error_code TemporaryFile::TakeOwnershipOf(const fs::path&) {
     // A new file takes the folder's inherited access rules; there is nothing to copy.
     return {};
@@ -261,6 +274,14 @@ std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to) {
 void FlushFolderToDisk(const fs::path&) {
     // NTFS journals renames; there is no folder handle to flush.
 }
+
+ReplacedFiles::~ReplacedFiles() = default;
+
+void ReplacedFiles::Hold(const fs::path&) noexcept {
+    // An open handle would stop the rename (no FILE_SHARE_DELETE by other openers).
+}
+
+void ReplacedFiles::ReleaseAll() noexcept {}
 
 void IgnoreFileSizeLimitSignal() noexcept {
     // Windows has no such signal: a write past a quota fails with its error.
@@ -427,6 +448,20 @@ std::error_code TemporaryFile::Flush() {
     return ::fsync(fd_) == 0 ? std::error_code() : Errno();
 }
 
+void TemporaryFile::StartWriteBack() noexcept {
+#ifdef __linux__
+    ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
+std::error_code TemporaryFile::FlushFileSystem() {
+#ifdef __linux__
+    return ::syncfs(fd_) == 0 ? std::error_code() : Errno();
+#else
+    return std::make_error_code(std::errc::not_supported);
+#endif
+}
+
 std::error_code TemporaryFile::TakeOwnershipOf(const fs::path& original) {
     struct stat owner {};
     if (::stat(original.c_str(), &owner) != 0) {
@@ -521,6 +556,50 @@ void FlushFolderToDisk(const fs::path& folder) {
     if (directory) {
         ::fsync(directory.get());
     }
+}
+
+ReplacedFiles::~ReplacedFiles() {
+    ReleaseAll();
+}
+
+void ReplacedFiles::Hold(const fs::path& name) noexcept {
+    try {
+        held_.reserve(held_.size() + 1);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    // A path-only descriptor keeps the file without reading it or counting as a use.
+#ifdef O_PATH
+    const int fd = ::open(name.c_str(), O_PATH | O_CLOEXEC);
+#else
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+#endif
+    if (fd >= 0) {
+        held_.push_back(fd);
+    }
+}
+
+void ReplacedFiles::ReleaseAll() noexcept {
+    constexpr size_t Threads = 16;
+    std::atomic<size_t> next{0};
+    const auto release = [&]() noexcept {
+        for (size_t i = next++; i < held_.size(); i = next++) {
+            ::close(held_[i]);
+        }
+    };
+    std::vector<std::thread> helpers;
+    try {
+        while (helpers.size() + 1 < std::min(Threads, held_.size())) {
+            helpers.emplace_back(release);
+        }
+    } catch (const std::exception&) {
+        // Fewer threads: the same work, taking longer.
+    }
+    release();
+    for (std::thread& helper : helpers) {
+        helper.join();
+    }
+    held_.clear();
 }
 
 void IgnoreFileSizeLimitSignal() noexcept {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 // The few file operations the standard library cannot do: identities, unnamed
 // temporaries, hard links and flushing to the disk. Everything else uses std::filesystem.
@@ -59,6 +60,14 @@ class TemporaryFile {
     std::error_code Write(const Bytes& bytes);
     /** Flushes the content to the disk. */
     std::error_code Flush();
+    /** Starts writing the content to the disk without waiting for it (a hint; may do nothing). */
+    void StartWriteBack() noexcept;
+    /**
+     * Flushes to the disk everything written to the file system that holds this file, this
+     * file's content included: one flush for many files. std::errc::not_supported where the
+     * platform cannot; each file must then be flushed alone.
+     */
+    std::error_code FlushFileSystem();
     /** Gives it the permission bits and (where the user may) the owner and group of another. */
     std::error_code TakeOwnershipOf(const std::filesystem::path& original);
     /** Renames the file onto the name in the same folder, replacing what is there. */
@@ -74,6 +83,29 @@ class TemporaryFile {
 #else
     int fd_ = -1;
 #endif
+};
+
+/**
+ * Files about to lose their last name, held open so that freeing their blocks happens
+ * when they are released, many at once on several threads, instead of inside each rename
+ * (on some disks freeing waits milliseconds for the device). A crash releases them too:
+ * nothing is left behind. Where the platform cannot hold a file so, it does nothing.
+ */
+class ReplacedFiles {
+  public:
+    ReplacedFiles() = default;
+    ~ReplacedFiles();
+    ReplacedFiles(const ReplacedFiles&) = delete;
+    ReplacedFiles& operator=(const ReplacedFiles&) = delete;
+
+    /** Holds the file now under the name, if there is one (best effort). */
+    void Hold(const std::filesystem::path& name) noexcept;
+    /** Releases every file held. */
+    void ReleaseAll() noexcept;
+    std::size_t Count() const { return held_.size(); }
+
+  private:
+    std::vector<int> held_;
 };
 
 /**

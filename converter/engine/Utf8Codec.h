@@ -9,24 +9,14 @@
 // UTF-8 with a script mapping on the way, in one pass.
 namespace veltran {
 
-/** The code point at in[i], advancing i past it; false on a malformed sequence. */
-inline bool Utf8Next(const unsigned char* in, size_t n, size_t& i, char32_t& c) {
+/** Utf8Next for a sequence of two or four bytes, or a malformed one. */
+inline bool Utf8NextUncommon(const unsigned char* in, size_t n, size_t& i, char32_t& c) {
     const auto continuation = [&](size_t k) { return i + k < n && (in[i + k] & 0xC0) == 0x80; };
     const unsigned char b = in[i];
-    if (b < 0x80) {
-        c = b;
-        i += 1;
-        return true;
-    }
     if (b >= 0xC2 && b <= 0xDF && continuation(1)) {
         c = char32_t(b & 0x1F) << 6 | (in[i + 1] & 0x3F);
         i += 2;
         return true;
-    }
-    if (b >= 0xE0 && b <= 0xEF && continuation(1) && continuation(2)) {
-        c = char32_t(b & 0x0F) << 12 | char32_t(in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F);
-        i += 3;
-        return c >= 0x800 && (c < 0xD800 || c > 0xDFFF);
     }
     if (b >= 0xF0 && b <= 0xF4 && continuation(1) && continuation(2) && continuation(3)) {
         c = char32_t(b & 0x07) << 18 | char32_t(in[i + 1] & 0x3F) << 12 |
@@ -35,6 +25,24 @@ inline bool Utf8Next(const unsigned char* in, size_t n, size_t& i, char32_t& c) 
         return c >= 0x10000 && c <= 0x10FFFF;
     }
     return false;
+}
+
+/** The code point at in[i], advancing i past it; false on a malformed sequence. */
+inline bool Utf8Next(const unsigned char* in, size_t n, size_t& i, char32_t& c) {
+    const unsigned char b = in[i];
+    if (b < 0x80) {
+        c = b;
+        i += 1;
+        return true;
+    }
+    // Chinese characters take three bytes: that case comes first and stays small.
+    if ((b & 0xF0) == 0xE0 && n - i >= 3 && (in[i + 1] & 0xC0) == 0x80 &&
+        (in[i + 2] & 0xC0) == 0x80) {
+        c = char32_t(b & 0x0F) << 12 | char32_t(in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F);
+        i += 3;
+        return c >= 0x800 && (c < 0xD800 || c > 0xDFFF);
+    }
+    return Utf8NextUncommon(in, n, i, c);
 }
 
 /** Writes the code point's one to four bytes; a lone surrogate becomes U+FFFD. */

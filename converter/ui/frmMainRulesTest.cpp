@@ -303,10 +303,12 @@ class MainWindowRulesTest : public QObject {
         ClickReplace(before, after);
         QCOMPARE(user.Openings, 1);
 
-        // Once the first file is done, the user opens the editor while the run waits.
+        // Once the run has moved on to the second file, the user opens the editor while the
+        // run waits. (The first file may not be on the disk yet: files are put in place by
+        // groups.)
         QTimer userDuringRun;
         connect(&userDuringRun, &QTimer::timeout, this, [&] {
-            if (QFile::exists(first + ".bak") && user.Openings == 1)
+            if (Window->lstFiles->item(1)->isSelected() && user.Openings == 1)
                 Click(Window->cmdReplace);
         });
         userDuringRun.start(0);

@@ -55,15 +55,19 @@ class frmMain::WindowBatchHost : public BatchHost {
         return {Window.chkText->isChecked(), Window.chkU8BOM->isChecked()};
     }
 
-    ConversionResult ConvertOne(const std::filesystem::path& path, const RunSettings& settings,
-                                const FileOptions& options) override {
+    void StartConversion(const std::filesystem::path& path, const RunSettings& settings,
+                         const FileOptions& options) override {
         // The rule table as it stands now: the editor may change it between files.
-        return Run.Convert(path, {.Source = settings.Source,
-                                  .Target = settings.Target,
-                                  .KeepBackup = settings.KeepBackup,
-                                  .ApplyRules = options.ApplyRules,
-                                  .WriteMark = options.WriteMark,
-                                  .Rules = ProgramRuleTable()});
+        Run.Add(path, {.Source = settings.Source,
+                       .Target = settings.Target,
+                       .KeepBackup = settings.KeepBackup,
+                       .ApplyRules = options.ApplyRules,
+                       .WriteMark = options.WriteMark,
+                       .Rules = ProgramRuleTable()});
+    }
+
+    std::vector<ConversionResult> TakeResults(bool everything) override {
+        return Run.TakeResults(everything);
     }
 
   private:
