@@ -70,9 +70,11 @@ bool FitsCodePage(std::string_view content, CodePage page) {
     return UserDefinedShareFits(counts);
 }
 
-// ICU's detector needs a paragraph of text to decide; its first 64 KiB tell as much as
-// the whole file and keep the check cheap.
-constexpr size_t DetectionBytes = 64 * 1024;
+// ICU's detector decides by the double-byte characters alone: markup and other ASCII give
+// it nothing, yet cost as much per byte. So it sees only the characters of two bytes, and
+// only as many as make it sure (a few pages' worth of text), which keeps the check far
+// cheaper than the conversion itself.
+constexpr size_t DetectionSampleBytes = 4 * 1024;
 constexpr int32_t DetectionConfidence = 50;
 
 struct DetectorCloser {
@@ -84,43 +86,65 @@ bool IsDoubleByteCharset(std::string_view name) {
            name == "Shift_JIS";
 }
 
+// The content's double-byte characters side by side, up to the sample's size. The content
+// is known to decode in the page, so the pairs are whole.
+std::string DoubleByteSample(std::string_view content, CodePage page) {
+    const PageCodec& codec = CodePageCodec(page, ScriptStep::Unchanged);
+    const auto* in = reinterpret_cast<const unsigned char*>(content.data());
+    const size_t n = content.size();
+    std::string sample;
+    size_t i = 0;
+    char32_t c = 0;
+    while (i < n && sample.size() < DetectionSampleBytes) {
+        SkipAscii(in, n, i);
+        const size_t start = i;
+        if (i >= n || !codec.Next(in, n, i, c)) {
+            break;
+        }
+        if (i - start == 2) {
+            sample.append(content.substr(start, 2));
+        }
+    }
+    return sample;
+}
+
 // True when ICU's charset detection is sure of another double-byte encoding than the one
 // named (BIG5 text named GB, or the other way round, or EUC-KR/EUC-JP text). Both code
 // pages take most such bytes, so only the character statistics tell them apart. Short
 // texts give no confident answer and pass.
-bool DetectedAsAnotherEncoding(std::string_view content, std::string_view named) {
+bool DetectedAsAnotherEncoding(std::string_view sample, std::string_view named) {
     UErrorCode error = U_ZERO_ERROR;
     const std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&error));
-    const auto length = static_cast<int32_t>(std::min(content.size(), DetectionBytes));
-    ucsdet_setText(detector.get(), content.data(), length, &error);
+    ucsdet_setText(detector.get(), sample.data(), static_cast<int32_t>(sample.size()), &error);
     int32_t count = 0;
     const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &error);
-    if (U_FAILURE(error) || count == 0) {
+    if (U_FAILURE(error)) {
         return false;
     }
     int32_t namedConfidence = 0;
+    int32_t otherConfidence = 0;
     for (int32_t i = 0; i < count; ++i) {
-        if (std::string_view(ucsdet_getName(matches[i], &error)) == named) {
-            namedConfidence = ucsdet_getConfidence(matches[i], &error);
+        const std::string_view name = ucsdet_getName(matches[i], &error);
+        const int32_t confidence = ucsdet_getConfidence(matches[i], &error);
+        if (name == named) {
+            namedConfidence = std::max(namedConfidence, confidence);
+        } else if (IsDoubleByteCharset(name)) {
+            otherConfidence = std::max(otherConfidence, confidence);
         }
     }
-    const std::string_view best = ucsdet_getName(matches[0], &error);
-    const int32_t bestConfidence = ucsdet_getConfidence(matches[0], &error);
-    return U_SUCCESS(error) && best != named && IsDoubleByteCharset(best) &&
-           bestConfidence >= DetectionConfidence && bestConfidence > namedConfidence;
-}
-
-bool HasNonAscii(std::string_view content) {
-    size_t i = 0;
-    SkipAscii(reinterpret_cast<const unsigned char*>(content.data()), content.size(), i);
-    return i < content.size();
+    return U_SUCCESS(error) && otherConfidence >= DetectionConfidence &&
+           otherConfidence > namedConfidence;
 }
 
 // What a code page's content must also pass once its bytes are known to decode.
 FailureReason CheckPageStatistics(std::string_view content, EncodingId source, bool shareFits) {
     const bool big5 = source == EncBig5;
-    if (!shareFits ||
-        (HasNonAscii(content) && DetectedAsAnotherEncoding(content, big5 ? "Big5" : "GB18030"))) {
+    if (!shareFits) {
+        return NotOfPage(source);
+    }
+    const std::string sample =
+        DoubleByteSample(content, big5 ? CodePage::Big5950 : CodePage::Gbk936);
+    if (!sample.empty() && DetectedAsAnotherEncoding(sample, big5 ? "Big5" : "GB18030")) {
         return NotOfPage(source);
     }
     return FailureReason::None;

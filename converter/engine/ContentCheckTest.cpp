@@ -24,6 +24,15 @@ const std::string Gb = "\xD6\xD0\xCE\xC4";           // 中文
 const std::string Big5 = "\xA4\xA4\xA4\xE5";         // 中文
 const std::string Utf8 = "\xE4\xB8\xAD\xE6\x96\x87"; // 中文
 const std::string Mark = "\xEF\xBB\xBF";
+// 日本語のテキストです。私たちはウェブサイトを作ります。東京都の会社で、... in EUC-JP:
+// every pair is a GB2312 character too.
+const std::string EucJpParagraph =
+    "\xc6\xfc\xcb\xdc\xb8\xec\xa4\xce\xa5\xc6\xa5\xad\xa5\xb9\xa5\xc8\xa4\xc7\xa4\xb9\xa1\xa3"
+    "\xbb\xe4\xa4\xbf\xa4\xc1\xa4\xcf\xa5\xa6\xa5\xa7\xa5\xd6\xa5\xb5\xa5\xa4\xa5\xc8\xa4\xf2"
+    "\xba\xee\xa4\xea\xa4\xde\xa4\xb9\xa1\xa3\xc5\xec\xb5\xfe\xc5\xd4\xa4\xce\xb2\xf1\xbc\xd2"
+    "\xa4\xc7\xa1\xa2\xa5\xbd\xa5\xd5\xa5\xc8\xa5\xa6\xa5\xa7\xa5\xa2\xa4\xce\xb3\xab\xc8\xaf"
+    "\xa4\xc8\xa5\xcd\xa5\xc3\xa5\xc8\xa5\xef\xa1\xbc\xa5\xaf\xa4\xce\xa5\xb5\xa1\xbc\xa5\xd3"
+    "\xa5\xb9\xa4\xf2\xc4\xf3\xb6\xa1\xa4\xb7\xa4\xc6\xa4\xa4\xa4\xde\xa4\xb9\xa1\xa3";
 const std::string GbUserDefined = "\xAA\xA1";   // first of the GB user-defined area
 const std::string Big5UserDefined = "\xFA\x40"; // first of the BIG5 user-defined area
 
@@ -92,6 +101,15 @@ TEST(ContentCheck, AParagraphInTheOtherCodePageIsRefused) {
         {"BIG5 paragraph run as GB", big5(traditional), EncGb, FailureReason::NotGb2312},
         {"GB paragraph run as BIG5", gb(simplified), EncBig5, FailureReason::NotBig5},
         {"two words decide nothing", big5(u"聯繫我們"), EncGb, FailureReason::None},
+        // The detector sees the text wherever the markup puts it.
+        {"BIG5 paragraph after 100 KB of markup run as GB",
+         Repeat("<div class=\"nav\"><a href=\"/\">x</a></div>\n", 2500) + big5(traditional), EncGb,
+         FailureReason::NotGb2312},
+        {"GB paragraph after 100 KB of markup as GB",
+         Repeat("<div class=\"nav\"><a href=\"/\">x</a></div>\n", 2500) + gb(simplified), EncGb,
+         FailureReason::None},
+        {"EUC-JP paragraph run as GB", "<p>"s + EucJpParagraph + "</p>", EncGb,
+         FailureReason::NotGb2312},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
