@@ -13,7 +13,8 @@ std::string Iconv(const char* to, const char* from, const std::string& bytes) {
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return {};
     }
-    std::string out(bytes.size() * 2 + 16, '\0');
+    // Four bytes a byte is the most any of the benchmarks' conversions needs (to UTF-32).
+    std::string out(bytes.size() * 4 + 16, '\0');
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
     char* outPtr = out.data();

@@ -5,12 +5,11 @@
 // and the most frequent rewrites are printed for both.
 //   script-change-count
 #include "ContentCodec.h"
+#include "Corpus.h"
 #include "FileConversion.h"
 
 #include <opencc/Lexicon.hpp>
 #include <opencc/MarisaDict.hpp>
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,25 +18,6 @@
 #include <vector>
 
 namespace {
-
-std::string Iconv(const char* to, const char* from, const std::string& bytes) {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return {};
-    }
-    std::string out(bytes.size() * 4 + 16, '\0');
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    const size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (result == static_cast<size_t>(-1) || inLeft != 0) {
-        return {};
-    }
-    out.resize(out.size() - outLeft);
-    return out;
-}
 
 std::u32string ToCodePoints(const std::string& utf8) {
     const std::string utf32 = Iconv("UTF-32LE", "UTF-8", utf8);
@@ -75,7 +55,7 @@ void AddPhrases(std::vector<std::string>& phrases, const char* dictionary, Side 
     }
 }
 
-std::string Corpus(std::vector<std::string> phrases) {
+std::string OnePhraseALine(std::vector<std::string> phrases) {
     std::sort(phrases.begin(), phrases.end());
     phrases.erase(std::unique(phrases.begin(), phrases.end()), phrases.end());
     std::string text;
@@ -176,8 +156,8 @@ int main() {
     std::vector<std::string> simplified;
     AddPhrases(simplified, "STPhrases.ocd2", Side::Keys, "GB2312");
     AddPhrases(simplified, "TSPhrases.ocd2", Side::Values, "GB2312");
-    const std::string big5 = Iconv("CP950", "UTF-8", Corpus(traditional));
-    const std::string gb2312 = Iconv("GB2312", "UTF-8", Corpus(simplified));
+    const std::string big5 = Iconv("CP950", "UTF-8", OnePhraseALine(traditional));
+    const std::string gb2312 = Iconv("GB2312", "UTF-8", OnePhraseALine(simplified));
     if (big5.empty() || gb2312.empty()) {
         std::fprintf(stderr, "OpenCC's dictionaries could not be read\n");
         return 1;
