@@ -34,8 +34,8 @@ std::optional<std::u16string> LoadFileText(const std::filesystem::path& path, En
 }
 
 std::optional<bool> FileContainsText(const std::filesystem::path& path, std::u16string_view search,
-                                     bool caseSensitive) {
-    const auto text = LoadFileText(path, EncGb);
+                                     bool caseSensitive, EncodingId source) {
+    const auto text = LoadFileText(path, source);
     if (!text) {
         return std::nullopt;
     }

@@ -25,10 +25,10 @@ std::optional<std::u16string> LoadFileText(const std::filesystem::path& path, En
 std::u16string DecodeFileContent(std::string_view content, EncodingId source);
 
 /**
- * Whether the file's text (loaded as a GB file) contains the search text.
- * nullopt when the file cannot be read.
+ * Whether the file's text (loaded as LoadFileText loads it; the window's folder add loads
+ * every file as a GB file) contains the search text. nullopt when the file cannot be read.
  */
 std::optional<bool> FileContainsText(const std::filesystem::path& path, std::u16string_view search,
-                                     bool caseSensitive);
+                                     bool caseSensitive, EncodingId source = EncGb);
 
 } // namespace veltran
