@@ -52,9 +52,8 @@ struct Direction {
 void CompareThroughput(const Direction& d) {
     const double engine = BestSeconds([&] {
         veltran::Bytes input = d.input; // the copy is handed over, as ConvertFile does
-        return veltran::ConvertContent(std::move(input), d.source, d.target, false, false)
-            .value_or("")
-            .size();
+        return veltran::ConvertContent(std::move(input), {.Source = d.source, .Target = d.target})
+            .Output.size();
     });
     const double iconv = BestSeconds([&] { return Iconv(d.iconvTo, d.iconvFrom, d.input).size(); });
     const double size = static_cast<double>(d.input.size()) / MB;
@@ -116,9 +115,10 @@ int main(int argc, char** argv) {
 
     // The tables are built on first use; that cost is paid once per process.
     const auto tableStart = Clock::now();
-    veltran::ConvertContent("\xB0\xA1", veltran::EncGb, veltran::EncUtf8, false, false);
-    veltran::ConvertContent("\xA4\xA4", veltran::EncBig5, veltran::EncUtf8, false, false);
-    veltran::ConvertContent("\xE4\xB8\xAD", veltran::EncUtf8, veltran::EncBig5, false, false);
+    veltran::ConvertContent("\xB0\xA1", {.Source = veltran::EncGb, .Target = veltran::EncUtf8});
+    veltran::ConvertContent("\xA4\xA4", {.Source = veltran::EncBig5, .Target = veltran::EncUtf8});
+    veltran::ConvertContent("\xE4\xB8\xAD",
+                            {.Source = veltran::EncUtf8, .Target = veltran::EncBig5});
     std::printf("code-page and script tables built on first use in %.3f s\n\n",
                 std::chrono::duration<double>(Clock::now() - tableStart).count());
 

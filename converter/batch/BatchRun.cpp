@@ -34,8 +34,10 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
             }
             host.ClearStopRequest();
         }
-        if (!host.ConvertOne(entries[i].Path, settings, host.ReadFileOptions())) {
-            result.LogText += FailureRecord(entries[i].Name);
+        const ConversionResult converted =
+            host.ConvertOne(entries[i].Path, settings, host.ReadFileOptions());
+        if (!converted.Ok()) {
+            result.LogText += FailureRecord(entries[i].Name, converted.Reason);
             ++result.FailureCount;
         }
     }

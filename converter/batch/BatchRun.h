@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ConversionResult.h"
 #include "Encoding.h"
 
 #include <filesystem>
@@ -46,9 +47,10 @@ class BatchHost {
     /** Asks the user whether to stop; true to stop. */
     virtual bool ConfirmStop() = 0;
     virtual FileOptions ReadFileOptions() = 0;
-    /** Converts one file; false when it failed. */
-    virtual bool ConvertOne(const std::filesystem::path& path, const RunSettings& settings,
-                            const FileOptions& options) = 0;
+    /** Converts one file; the reason when it failed. */
+    virtual ConversionResult ConvertOne(const std::filesystem::path& path,
+                                        const RunSettings& settings,
+                                        const FileOptions& options) = 0;
 };
 
 enum class RunEnd {

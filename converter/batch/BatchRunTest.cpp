@@ -48,11 +48,12 @@ class FakeHost : public BatchHost {
         return OptionsSeen.size() < OptionsPerFile.size() ? OptionsPerFile[OptionsSeen.size()]
                                                           : FileOptions{};
     }
-    bool ConvertOne(const std::filesystem::path& path, const RunSettings&,
-                    const FileOptions& options) override {
+    ConversionResult ConvertOne(const std::filesystem::path& path, const RunSettings&,
+                                const FileOptions& options) override {
         Converted.push_back(path.u16string());
         OptionsSeen.push_back(options);
-        return !Failing.contains(path.u16string());
+        return {Failing.contains(path.u16string()) ? FailureReason::NoPermission
+                                                   : FailureReason::None};
     }
 };
 
@@ -129,9 +130,11 @@ TEST(BatchRun, CompletedRunCountsFailuresAndLogsThemInListOrder) {
     EXPECT_EQ(result.End, RunEnd::Completed);
     EXPECT_EQ(result.FailureCount, 3);
     EXPECT_EQ(host.Converted, Names(entries));
-    EXPECT_EQ(result.LogText, u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：BIG5 --> GB\r\n\r\n"
-                              u"处理失败：f2\r\n处理失败：f5\r\n处理失败：f9\r\n"
-                              u"\r\n完成时间：T");
+    EXPECT_EQ(result.LogText,
+              u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：BIG5 --> GB\r\n\r\n"
+              u"处理失败：f2\r\n原因：没有权限\r\n处理失败：f5\r\n原因：没有权限\r\n"
+              u"处理失败：f9\r\n原因：没有权限\r\n"
+              u"\r\n完成时间：T");
 }
 
 TEST(BatchRun, FilesAreReachedByTheirPathsAndLoggedByTheirNames) {
@@ -145,7 +148,7 @@ TEST(BatchRun, FilesAreReachedByTheirPathsAndLoggedByTheirNames) {
 
     EXPECT_EQ(host.Converted, std::vector<std::u16string>{u"kept/a.htm"});
     EXPECT_EQ(result.LogText, u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n\r\n"
-                              u"处理失败：\uFFFD.htm\r\n"
+                              u"处理失败：\uFFFD.htm\r\n原因：没有权限\r\n"
                               u"*** 处理过程被用户终止于 ***\r\n\uFFFD.htm\r\n\r\n终止时间：T");
 }
 
@@ -173,7 +176,7 @@ TEST(BatchRun, DeclinedStopConvertsTheEntryAndALaterEscapeAsksAgain) {
     EXPECT_EQ(host.Converted, std::vector<std::u16string>(names.begin(), names.begin() + 6));
     EXPECT_TRUE(host.Stop); // a confirmed stop leaves the request standing
     EXPECT_EQ(result.LogText, u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n\r\n"
-                              u"处理失败：f1\r\n"
+                              u"处理失败：f1\r\n原因：没有权限\r\n"
                               u"*** 处理过程被用户终止于 ***\r\nf6\r\n\r\n终止时间：T");
 }
 

@@ -1,6 +1,6 @@
 #include "RunLogFile.h"
 
-#include "CodePages.h"
+#include "ContentCodec.h"
 
 #include <fstream>
 
@@ -8,9 +8,9 @@ namespace veltran {
 
 bool WriteRunLog(const std::filesystem::path& file, std::u16string_view logText) {
 #if defined(_WIN32)
-    const Bytes bytes = TextToAnsiBytes(logText).value_or(Bytes()) + "\r\n";
+    const Bytes bytes = EncodeContent(logText, EncGb, ScriptStep::Unchanged) + "\r\n";
 #else
-    const Bytes bytes = Utf8Encode(logText) + "\r\n";
+    const Bytes bytes = EncodeContent(logText, EncUtf8, ScriptStep::Unchanged) + "\r\n";
 #endif
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out)

@@ -2,6 +2,7 @@
 
 #include "RulePlaceholders.h"
 #include "RuleTable.h"
+#include "StartUp.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -3,6 +3,7 @@
 #include "CharsetHeader.h"
 #include "RulePlaceholders.h"
 #include "RuleTable.h"
+#include "StartUp.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

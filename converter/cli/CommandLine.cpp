@@ -11,9 +11,12 @@ namespace {
 int Convert(const ConversionRequest& request, std::ostream& err) {
     int failed = 0;
     for (const auto& file : request.files) {
-        if (!ConvertFile(file, request.source, request.target, request.keepBackup, false,
-                         request.writeMark)) {
-            err << "veltran-cli: cannot convert " << file.string() << '\n';
+        const ConversionResult result = ConvertFile(file, {.Source = request.source,
+                                                           .Target = request.target,
+                                                           .KeepBackup = request.keepBackup,
+                                                           .WriteMark = request.writeMark});
+        if (!result.Ok()) {
+            err << file.string() << ": " << ReasonText(result.Reason) << '\n';
             ++failed;
         }
     }

@@ -68,8 +68,8 @@ TEST(CommandLine, FailedFilesGoToStandardErrorAndTheOthersAreConverted) {
     const Outcome run = RunCommandLine(
         {"--from", "gb", "--to", "big5", missing, (folder / "good.htm").string(), empty});
     EXPECT_EQ(run.status, ExitSomeFailed);
-    EXPECT_EQ(run.err, "veltran-cli: cannot convert " + missing + "\nveltran-cli: cannot convert " +
-                           empty + "\n");
+    EXPECT_EQ(run.err,
+              missing + ": cannot read\n" + empty + ": empty text for a code-page target\n");
     EXPECT_EQ(ReadBytes(folder / "good.htm"), Big5);
     EXPECT_EQ(ReadBytes(folder / "empty.htm"), "");
 }

@@ -1,6 +1,6 @@
 #include "CharsetDeclarations.h"
 
-#include "CodePages.h"
+#include "ContentCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,14 @@
 
 namespace veltran {
 namespace {
+
+Bytes Utf8Encode(std::u16string_view text) {
+    return EncodeContent(text, EncUtf8, ScriptStep::Unchanged);
+}
+
+std::u16string Utf8Decode(std::string_view bytes) {
+    return DecodeContent(bytes, EncUtf8, ScriptStep::Unchanged);
+}
 
 struct FixCase {
     const char* what;

@@ -1,7 +1,7 @@
 #include "ContentCodec.h"
 
-#include "CodePage.h"
 #include "FileLoading.h"
+#include "PageCodec.h"
 #include "Transcode.h"
 #include "Utf8Codec.h"
 

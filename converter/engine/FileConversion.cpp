@@ -4,6 +4,9 @@
 #include "FileStore.h"
 #include "ScriptMapping.h"
 
+#include <new>
+#include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace veltran {
@@ -31,12 +34,14 @@ Bytes ConvertThroughText(Bytes content, EncodingId source, EncodingId target, bo
                                                           : ScriptStep::Unchanged);
 }
 
-} // namespace
-
-std::optional<Bytes> ConvertContent(Bytes content, EncodingId source, EncodingId target,
-                                    bool applyRules, bool writeMark, const RuleTable& rules) {
+// Every character gives at least one byte: no bytes means an empty text, which
+// code pages 936 and 950 cannot encode.
+ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
+    const EncodingId source = options.Source;
+    const EncodingId target = options.Target;
+    ConvertedContent converted;
     std::optional<Bytes> bytes;
-    if (!applyRules) {
+    if (!options.ApplyRules) {
         // Without rules in between, both mappings ride along in one pass, bytes to bytes.
         bytes = TranscodeContent(content, source, target,
                                  NeedsTraditional(source, target)
@@ -45,36 +50,57 @@ std::optional<Bytes> ConvertContent(Bytes content, EncodingId source, EncodingId
     }
     if (!bytes) {
         // Also for content with bytes that form no character: ICU substitutes them.
-        bytes = ConvertThroughText(std::move(content), source, target, applyRules, rules);
+        bytes = ConvertThroughText(std::move(content), source, target, options.ApplyRules,
+                                   options.Rules);
     }
-    // Every character gives at least one byte: no bytes means an empty text, which
-    // code pages 936 and 950 cannot encode.
     if (bytes->empty() && target != EncUtf8) {
-        return std::nullopt;
+        converted.Result.Reason = FailureReason::EmptyText;
+        return converted;
     }
-    if (writeMark && target == EncUtf8) {
+    if (options.WriteMark && target == EncUtf8) {
         bytes->insert(bytes->begin(), Utf8Bom.begin(), Utf8Bom.end());
     }
-    return bytes;
+    converted.Output = std::move(*bytes);
+    return converted;
 }
 
-bool ConvertFile(const std::filesystem::path& path, EncodingId source, EncodingId target,
-                 bool keepBackup, bool applyRules, bool writeMark, const RuleTable& rules) {
+} // namespace
+
+ConvertedContent ConvertContent(Bytes content, const ConversionOptions& options) noexcept {
+    try {
+        return Convert(std::move(content), options);
+    } catch (const std::bad_alloc&) {
+        return {{FailureReason::OutOfMemory}, {}};
+    } catch (const std::length_error&) {
+        return {{FailureReason::FileTooLarge}, {}};
+    } catch (const std::exception&) {
+        // ICU without the tables of code page 936 or 950.
+        return {{FailureReason::TablesUnavailable}, {}};
+    }
+}
+
+ConversionResult ConvertFile(const std::filesystem::path& path,
+                             const ConversionOptions& options) noexcept {
     try {
         if (!ScriptMappingAvailable()) {
-            return false;
+            return {FailureReason::TablesUnavailable};
         }
         auto content = ReadFileBytes(path);
         if (!content) {
-            return false;
+            return {FailureReason::CannotRead};
         }
-        const auto converted =
-            ConvertContent(std::move(*content), source, target, applyRules, writeMark, rules);
-        return converted && ReplaceFileContent(path, *converted, keepBackup);
-    } catch (...) {
-        // Out of memory, a missing code-page table or content too large to decode: a failed
-        // file, nothing else.
-        return false;
+        ConvertedContent converted = ConvertContent(std::move(*content), options);
+        if (!converted.Result.Ok()) {
+            return converted.Result;
+        }
+        if (!ReplaceFileContent(path, converted.Output, options.KeepBackup)) {
+            return {FailureReason::CannotWrite};
+        }
+        return {};
+    } catch (const std::bad_alloc&) {
+        return {FailureReason::OutOfMemory};
+    } catch (const std::exception&) {
+        return {FailureReason::TablesUnavailable};
     }
 }
 

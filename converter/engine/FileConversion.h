@@ -1,37 +1,48 @@
 #pragma once
 
+#include "ConversionResult.h"
 #include "Encoding.h"
 #include "RuleTable.h"
 
 #include <filesystem>
-#include <optional>
 
 namespace veltran {
 
+/** How one file is converted. The caller hands over the rules it wants applied. */
+struct ConversionOptions {
+    EncodingId Source = EncGb;
+    EncodingId Target = EncUtf8;
+    bool KeepBackup = false; // the old content stays under name + ".bak"
+    bool ApplyRules = false; // Rules are applied to the simplified text
+    bool WriteMark = false;  // counts only for the target EncUtf8
+    RuleTable Rules{};
+};
+
 /**
- * Converts one file in place from source to target encoding.
- * Returns true when the new content stands complete under the file's own name
- * (and the old content under name + ".bak" when keepBackup is set). On false the
- * file under its own name is exactly as it was. writeMark counts only for EncUtf8.
+ * Converts one file in place. On success the new content stands complete under the
+ * file's own name (and the old content under name + ".bak" when KeepBackup is set). On
+ * failure the file under its own name is exactly as it was, and the reason says why.
  * A path that is a symbolic link keeps the link: the file it points to is converted
- * and its backup goes beside that file.
- * Shows nothing.
+ * and its backup goes beside that file. Shows nothing; throws nothing.
  */
-bool ConvertFile(const std::filesystem::path& path, EncodingId source, EncodingId target,
-                 bool keepBackup, bool applyRules, bool writeMark,
-                 const RuleTable& rules = ProgramRuleTable());
+ConversionResult ConvertFile(const std::filesystem::path& path,
+                             const ConversionOptions& options) noexcept;
+
+/** The new content of a conversion, or the reason there is none (Output then empty). */
+struct ConvertedContent {
+    ConversionResult Result;
+    Bytes Output;
+};
 
 /**
  * The bytes a file with this content holds after the conversion: decoded by the source
  * (a file with the mark as UTF-8), brought to the simplified script, rules applied when
  * asked, mapped to the traditional script for a BIG5 target (and for a BIG5 source with
  * a UTF-8 target) and encoded for the target. Characters the target cannot hold become
- * "?". nullopt when the text is empty and the target is EncGb or EncBig5. The content is
- * taken by value so that a caller may hand it over and have it freed early. Content with
- * malformed bytes beyond 2 GiB cannot be decoded: std::length_error.
+ * "?". EmptyText when the text is empty and the target is EncGb or EncBig5. The content
+ * is taken by value so that a caller may hand it over and have it freed early.
+ * KeepBackup plays no part. Throws nothing.
  */
-std::optional<Bytes> ConvertContent(Bytes content, EncodingId source, EncodingId target,
-                                    bool applyRules, bool writeMark,
-                                    const RuleTable& rules = ProgramRuleTable());
+ConvertedContent ConvertContent(Bytes content, const ConversionOptions& options) noexcept;
 
 } // namespace veltran

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ TEST(FileConversion, EverySourceToEveryTargetGivesTheTargetsScript) {
         SCOPED_TRACE(std::string(Name(c.source)) + " to " + Name(c.target));
         const fs::path file = folder / "page.htm";
         WriteBytes(file, "<p>" + c.input + "</p>");
-        ASSERT_TRUE(ConvertFile(file, c.source, c.target, false, false, false));
+        ASSERT_TRUE(ConvertFile(file, {.Source = c.source, .Target = c.target}).Ok());
         EXPECT_EQ(ReadBytes(file), "<p>" + c.expected + "</p>");
         EXPECT_EQ(folder.Names(), std::set<std::string>{"page.htm"});
     }
@@ -96,7 +97,9 @@ TEST(FileConversion, MarkIsReadAsUtf8AndWrittenOnlyForUtf8) {
         SCOPED_TRACE(c.name);
         const fs::path file = folder / "page.htm";
         WriteBytes(file, c.input);
-        ASSERT_TRUE(ConvertFile(file, c.source, c.target, false, false, c.writeMark));
+        ASSERT_TRUE(
+            ConvertFile(file, {.Source = c.source, .Target = c.target, .WriteMark = c.writeMark})
+                .Ok());
         EXPECT_EQ(ReadBytes(file), c.expected);
     }
 }
@@ -107,7 +110,8 @@ TEST(FileConversion, EmptyTextToGbOrBig5FailsAndLeavesTheFile) {
         for (const std::string& input : {""s, Mark}) {
             const fs::path file = folder / "empty.htm";
             WriteBytes(file, input);
-            EXPECT_FALSE(ConvertFile(file, EncUtf8, target, true, false, false));
+            EXPECT_FALSE(
+                ConvertFile(file, {.Source = EncUtf8, .Target = target, .KeepBackup = true}).Ok());
             EXPECT_EQ(ReadBytes(file), input);
             EXPECT_EQ(folder.Names(), std::set<std::string>{"empty.htm"});
         }
@@ -122,17 +126,23 @@ TEST(FileConversion, RulesSeeTheSimplifiedTextAndTheirOutputIsEncoded) {
     rules[1] = {Replace, u"中国", u"国家"};
     rules[2] = {Replace, u"codepage=65001", u"CodePage=950"};
     WriteBytes(file, Utf8Traditional);
-    ASSERT_TRUE(ConvertFile(file, EncUtf8, EncBig5, false, true, false, rules));
+    ASSERT_TRUE(
+        ConvertFile(file,
+                    {.Source = EncUtf8, .Target = EncBig5, .ApplyRules = true, .Rules = rules})
+            .Ok());
     // 國家語言 after the header
     EXPECT_EQ(ReadBytes(file), "<%@ CodePage=950 %>\xB0\xEA\xAE\x61\xBB\x79\xA8\xA5");
 
     WriteBytes(file, Utf8Traditional);
-    ASSERT_TRUE(ConvertFile(file, EncUtf8, EncUtf8, false, true, false, rules));
+    ASSERT_TRUE(
+        ConvertFile(file,
+                    {.Source = EncUtf8, .Target = EncUtf8, .ApplyRules = true, .Rules = rules})
+            .Ok());
     EXPECT_EQ(ReadBytes(file),
               "<%@ CodePage=950 %>\xE5\x9B\xBD\xE5\xAE\xB6\xE8\xAF\xAD\xE8\xA8\x80");
 
     WriteBytes(file, "x");
-    EXPECT_TRUE(ConvertFile(file, EncUtf8, EncGb, false, false, false, rules));
+    EXPECT_TRUE(ConvertFile(file, {.Source = EncUtf8, .Target = EncGb, .Rules = rules}).Ok());
     EXPECT_EQ(ReadBytes(file), "x") << "rules apply only when asked";
 }
 
@@ -142,7 +152,9 @@ TEST(FileConversion, RulesMakeAnEmptyFileConvertible) {
     WriteBytes(file, "");
     RuleTable rules;
     rules[0] = {AppendTail, u"", u"国"};
-    ASSERT_TRUE(ConvertFile(file, EncGb, EncBig5, false, true, false, rules));
+    ASSERT_TRUE(
+        ConvertFile(file, {.Source = EncGb, .Target = EncBig5, .ApplyRules = true, .Rules = rules})
+            .Ok());
     EXPECT_EQ(ReadBytes(file), "\xB0\xEA");
 }
 
@@ -184,7 +196,7 @@ TEST(FileConversion, NothingBecomesAQuestionMarkThatTheTargetHolds) {
         SCOPED_TRACE(c.name);
         const fs::path file = folder / "page.htm";
         WriteBytes(file, c.input);
-        ASSERT_TRUE(ConvertFile(file, c.source, c.target, false, false, false));
+        ASSERT_TRUE(ConvertFile(file, {.Source = c.source, .Target = c.target}).Ok());
         EXPECT_EQ(ReadBytes(file), c.expected);
     }
 }
@@ -193,9 +205,9 @@ TEST(FileConversion, BackupHoldsTheStateBeforeTheLastConversion) {
     TempFolder folder;
     const fs::path file = folder / "index.htm";
     WriteBytes(file, GbTraditional);
-    ASSERT_TRUE(ConvertFile(file, EncGb, EncBig5, true, false, false));
+    ASSERT_TRUE(ConvertFile(file, {.Source = EncGb, .Target = EncBig5, .KeepBackup = true}).Ok());
     EXPECT_EQ(ReadBytes(folder / "index.htm.bak"), GbTraditional);
-    ASSERT_TRUE(ConvertFile(file, EncBig5, EncUtf8, true, false, false));
+    ASSERT_TRUE(ConvertFile(file, {.Source = EncBig5, .Target = EncUtf8, .KeepBackup = true}).Ok());
     EXPECT_EQ(ReadBytes(file), Utf8Traditional);
     EXPECT_EQ(ReadBytes(folder / "index.htm.bak"), Big5Traditional);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"index.htm", "index.htm.bak"}));
@@ -205,7 +217,7 @@ TEST(FileConversion, WithoutBackupOnlyTheNewFileRemains) {
     TempFolder folder;
     const fs::path file = folder / "index.htm";
     WriteBytes(file, GbSimplified);
-    ASSERT_TRUE(ConvertFile(file, EncGb, EncUtf8, false, false, false));
+    ASSERT_TRUE(ConvertFile(file, {.Source = EncGb, .Target = EncUtf8}).Ok());
     EXPECT_EQ(folder.Names(), std::set<std::string>{"index.htm"});
 }
 
@@ -216,7 +228,7 @@ TEST(FileConversion, NewFileKeepsThePermissionBits) {
     const auto perms = fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec |
                        fs::perms::group_read | fs::perms::group_exec;
     fs::permissions(file, perms);
-    ASSERT_TRUE(ConvertFile(file, EncGb, EncUtf8, true, false, false));
+    ASSERT_TRUE(ConvertFile(file, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}).Ok());
     EXPECT_EQ(fs::status(file).permissions(), perms);
     EXPECT_EQ(fs::status(folder / "run.cgi.bak").permissions(), perms);
 }
@@ -232,7 +244,7 @@ TEST(FileConversion, NewFileKeepsTheOwnerWhenRootConverts) {
     constexpr uid_t WebUser = 33;
     constexpr gid_t WebGroup = 33;
     ASSERT_EQ(::chown(file.c_str(), WebUser, WebGroup), 0);
-    ASSERT_TRUE(ConvertFile(file, EncGb, EncUtf8, false, false, false));
+    ASSERT_TRUE(ConvertFile(file, {.Source = EncGb, .Target = EncUtf8}).Ok());
     struct stat converted {};
     ASSERT_EQ(::stat(file.c_str(), &converted), 0);
     EXPECT_EQ(converted.st_uid, WebUser);
@@ -247,7 +259,7 @@ TEST(FileConversion, SymbolicLinkStaysAndItsTargetIsConverted) {
     const fs::path link = folder / "page.htm";
     WriteBytes(target, GbSimplified);
     fs::create_symlink(fs::path("real") / "page.htm", link);
-    ASSERT_TRUE(ConvertFile(link, EncGb, EncUtf8, true, false, false));
+    ASSERT_TRUE(ConvertFile(link, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}).Ok());
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
     EXPECT_EQ(ReadBytes(target), Utf8Simplified);
     // The backup sits beside the file that was rewritten.
@@ -272,14 +284,20 @@ class FailedConversion : public testing::Test {
 };
 
 TEST_F(FailedConversion, MissingFileFails) {
-    EXPECT_FALSE(ConvertFile(folder / "missing.htm", EncGb, EncUtf8, true, false, false));
+    EXPECT_FALSE(ConvertFile(folder / "missing.htm",
+                             {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true})
+                     .Ok());
     ExpectUntouched();
 }
 
 TEST_F(FailedConversion, FolderInPlaceOfAFileFails) {
     fs::create_directory(folder / "dir.htm");
-    EXPECT_FALSE(ConvertFile(folder / "dir.htm", EncGb, EncUtf8, true, false, false));
-    EXPECT_FALSE(ConvertFile(file / "below.htm", EncGb, EncUtf8, true, false, false));
+    EXPECT_FALSE(
+        ConvertFile(folder / "dir.htm", {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true})
+            .Ok());
+    EXPECT_FALSE(
+        ConvertFile(file / "below.htm", {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true})
+            .Ok());
     fs::remove(folder / "dir.htm");
     ExpectUntouched();
 }
@@ -290,7 +308,7 @@ TEST_F(FailedConversion, UnreadableFileFails) {
                         "and folder cases cover the read failure";
     }
     fs::permissions(file, fs::perms::none);
-    EXPECT_FALSE(ConvertFile(file, EncGb, EncUtf8, true, false, false));
+    EXPECT_FALSE(ConvertFile(file, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}).Ok());
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     ExpectUntouched();
 }
@@ -301,7 +319,7 @@ TEST_F(FailedConversion, ReadOnlyFolderFails) {
                         "FailedWriteLeavesSourceIntact covers the write failure";
     }
     fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(ConvertFile(file, EncGb, EncUtf8, true, false, false));
+    EXPECT_FALSE(ConvertFile(file, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}).Ok());
     fs::permissions(folder.Path(), fs::perms::owner_all);
     ExpectUntouched();
 }
@@ -311,7 +329,7 @@ TEST_F(FailedConversion, BackupThatCannotBeReplacedFails) {
     fs::remove(backup);
     fs::create_directory(backup);
     WriteBytes(backup / "inside", "x");
-    EXPECT_FALSE(ConvertFile(file, EncGb, EncUtf8, true, false, false));
+    EXPECT_FALSE(ConvertFile(file, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}).Ok());
     EXPECT_EQ(ReadBytes(file), GbTraditional);
     EXPECT_EQ(ReadBytes(backup / "inside"), "x");
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
@@ -330,7 +348,7 @@ TEST_F(FailedConversion, FailedWriteLeavesSourceIntact) {
     rlimit limited = saved;
     limited.rlim_cur = 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool converted = ConvertFile(file, EncGb, EncUtf8, false, false, false);
+    const bool converted = ConvertFile(file, {.Source = EncGb, .Target = EncUtf8}).Ok();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
     EXPECT_FALSE(converted);
@@ -342,9 +360,18 @@ TEST_F(FailedConversion, FailedWriteLeavesSourceIntact) {
 
 TEST_F(FailedConversion, EmptyTextForGbLeavesOlderBackup) {
     WriteBytes(file, "");
-    EXPECT_FALSE(ConvertFile(file, EncGb, EncGb, true, false, false));
+    EXPECT_FALSE(ConvertFile(file, {.Source = EncGb, .Target = EncGb, .KeepBackup = true}).Ok());
     EXPECT_EQ(ReadBytes(file), "");
     EXPECT_EQ(ReadBytes(backup), "older backup");
+}
+
+// The new content, or nullopt when the conversion failed.
+std::optional<Bytes> NewContent(const Bytes& content, const ConversionOptions& options) {
+    ConvertedContent converted = ConvertContent(content, options);
+    if (!converted.Result.Ok()) {
+        return std::nullopt;
+    }
+    return std::move(converted.Output);
 }
 
 // Without rules a file takes one pass from bytes to bytes; with rules it goes through
@@ -370,30 +397,37 @@ TEST(ConvertContent, OnePassAndStepwiseConversionAgree) {
             for (const EncodingId target : {EncGb, EncBig5, EncUtf8}) {
                 SCOPED_TRACE(testing::PrintToString(input) + " " + Name(source) + " to " +
                              Name(target));
-                EXPECT_EQ(ConvertContent(input, source, target, false, true),
-                          ConvertContent(input, source, target, true, true, noRules));
+                EXPECT_EQ(
+                    NewContent(input, {.Source = source, .Target = target, .WriteMark = true}),
+                    NewContent(input, {.Source = source,
+                                       .Target = target,
+                                       .ApplyRules = true,
+                                       .WriteMark = true,
+                                       .Rules = noRules}));
             }
         }
     }
 }
 
 TEST(ConvertContent, MalformedBytesBecomeReplacementCharacters) {
-    EXPECT_EQ(ConvertContent("a\xFF"
-                             "b",
-                             EncUtf8, EncUtf8, false, false),
+    EXPECT_EQ(NewContent("a\xFF"
+                         "b",
+                         {.Source = EncUtf8, .Target = EncUtf8}),
               "a\xEF\xBF\xBD"
               "b");
-    const auto truncated = ConvertContent("\xD6\xD0\xD6", EncGb, EncUtf8, false, false);
+    const auto truncated = NewContent("\xD6\xD0\xD6", {.Source = EncGb, .Target = EncUtf8});
     ASSERT_TRUE(truncated.has_value());
     EXPECT_EQ(truncated->substr(0, 3), "\xE4\xB8\xAD");
     EXPECT_GT(truncated->size(), 3u) << "the lone lead byte is not dropped";
 }
 
 TEST(ConvertContent, GivesTheBytesConvertFileWrites) {
-    EXPECT_EQ(ConvertContent(GbTraditional, EncGb, EncBig5, false, false), Big5Traditional);
-    EXPECT_EQ(ConvertContent(Big5Traditional, EncBig5, EncUtf8, false, true),
-              Mark + Utf8Traditional);
-    EXPECT_FALSE(ConvertContent("", EncUtf8, EncBig5, false, false).has_value());
+    EXPECT_EQ(NewContent(GbTraditional, {.Source = EncGb, .Target = EncBig5}), Big5Traditional);
+    EXPECT_EQ(
+        NewContent(Big5Traditional, {.Source = EncBig5, .Target = EncUtf8, .WriteMark = true}),
+        Mark + Utf8Traditional);
+    EXPECT_EQ(ConvertContent("", {.Source = EncUtf8, .Target = EncBig5}).Result.Reason,
+              FailureReason::EmptyText);
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include "FileStore.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <exception>
 
 namespace veltran {
 
@@ -17,24 +17,22 @@ bool HasUtf8Bom(std::string_view head) {
                       });
 }
 
-std::u16string DecodeFileContent(std::string_view content, EncodingId source) {
-    return DecodeContent(content, source, ScriptStep::Unchanged);
-}
-
-std::optional<std::u16string> LoadFileText(const std::filesystem::path& path, EncodingId source) {
-    const auto content = ReadFileBytes(path);
-    if (!content) {
-        return std::nullopt;
-    }
+std::optional<std::u16string> LoadFileText(const std::filesystem::path& path,
+                                           EncodingId source) noexcept {
     try {
-        return DecodeFileContent(*content, source);
-    } catch (const std::length_error&) {
+        const auto content = ReadFileBytes(path);
+        if (!content) {
+            return std::nullopt;
+        }
+        return DecodeContent(*content, source, ScriptStep::Unchanged);
+    } catch (const std::exception&) {
+        // Out of memory: the folder add treats it like an unreadable file.
         return std::nullopt;
     }
 }
 
 std::optional<bool> FileContainsText(const std::filesystem::path& path, std::u16string_view search,
-                                     bool caseSensitive, EncodingId source) {
+                                     bool caseSensitive, EncodingId source) noexcept {
     const auto text = LoadFileText(path, source);
     if (!text) {
         return std::nullopt;
@@ -45,8 +43,12 @@ std::optional<bool> FileContainsText(const std::filesystem::path& path, std::u16
     if (caseSensitive) {
         return text->find(search) != std::u16string::npos;
     }
-    return FoldCaseKeepingPositions(*text).find(FoldCaseKeepingPositions(search)) !=
-           std::u16string::npos;
+    try {
+        return FoldCaseKeepingPositions(*text).find(FoldCaseKeepingPositions(search)) !=
+               std::u16string::npos;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 } // namespace veltran

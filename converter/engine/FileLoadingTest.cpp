@@ -1,6 +1,6 @@
 #include "FileLoading.h"
 
-#include "CodePages.h"
+#include "ContentCodec.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -44,12 +44,13 @@ TEST(FileLoading, TheMarkDecidesOverTheSourceEncoding) {
         {"marked file as GB", "\xEF\xBB\xBF\xE4\xB8\xAD", EncGb, u"中"},
         {"marked file as BIG5", "\xEF\xBB\xBF\xE5\x9C\x8B", EncBig5, u"國"},
         {"one byte EF is not a mark", "\xEF", EncUtf8, u"\uFFFD"},
-        {"two bytes EF BB are not a mark", "\xEF\xBB", EncGb, AnsiBytesToText("\xEF\xBB", 2)},
+        {"two bytes EF BB are not a mark", "\xEF\xBB", EncGb,
+         DecodeContent("\xEF\xBB", EncGb, ScriptStep::Unchanged)},
         {"GB", "\xD6\xD0\xB9\xFA", EncGb, u"中国"},
         {"BIG5 straight from its bytes", "\xA4\xA4\xB0\xEA", EncBig5, u"中國"},
         {"UTF-8 without mark", "\xE4\xB8\xAD", EncUtf8, u"中"},
         {"UTF-8 without mark read as GB", "a\xE4\xB8\xAD", EncGb,
-         AnsiBytesToText("a\xE4\xB8\xAD", 4)},
+         DecodeContent("a\xE4\xB8\xAD", EncGb, ScriptStep::Unchanged)},
         {"nul carried", "a\0b"s, EncGb, u"a\0b"s},
     };
     TempFolder folder;

@@ -1,6 +1,6 @@
 #include "LostCharacters.h"
 
-#include "CodePage.h"
+#include "PageCodec.h"
 #include "Utf16.h"
 
 namespace veltran {

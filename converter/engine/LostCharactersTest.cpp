@@ -1,6 +1,5 @@
 #include "LostCharacters.h"
 
-#include "CodePages.h"
 #include "ContentCodec.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +11,14 @@
 
 namespace veltran {
 namespace {
+
+Bytes Utf8Encode(std::u16string_view text) {
+    return EncodeContent(text, EncUtf8, ScriptStep::Unchanged);
+}
+
+std::u16string Utf8Decode(std::string_view bytes) {
+    return DecodeContent(bytes, EncUtf8, ScriptStep::Unchanged);
+}
 
 // "LINE:COLUMN:U+XXXX" for each lost character.
 std::vector<std::string> Lost(const std::string& utf8, EncodingId target) {

@@ -1,6 +1,6 @@
 #include "PhraseMapping.h"
 
-#include "CodePages.h"
+#include "ContentCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,14 @@
 
 namespace veltran {
 namespace {
+
+Bytes Utf8Encode(std::u16string_view text) {
+    return EncodeContent(text, EncUtf8, ScriptStep::Unchanged);
+}
+
+std::u16string Utf8Decode(std::string_view bytes) {
+    return DecodeContent(bytes, EncUtf8, ScriptStep::Unchanged);
+}
 
 std::string ReadFixture(const std::string& name) {
     std::ifstream in(std::string(VELTRAN_PHRASE_FIXTURES) + "/" + name, std::ios::binary);

@@ -29,11 +29,6 @@ void ReplaceIgnoringCase(std::u16string& text, std::u16string_view oldText,
 
 } // namespace
 
-RuleTable& ProgramRuleTable() {
-    static RuleTable table;
-    return table;
-}
-
 void ApplyTextRules(std::u16string& text, const RuleTable& rules) {
     for (const TextRule& rule : rules) {
         switch (rule.Kind) {

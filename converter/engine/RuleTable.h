@@ -25,10 +25,7 @@ inline constexpr int RuleSlotCount = 9;
 /** Nine slots, applied in order; the user numbers them 1 to 9 (slot n is element n - 1). */
 using RuleTable = std::array<TextRule, RuleSlotCount>;
 
-/** The program-wide table: start-up prepares it, the rule editor edits it, conversions read it. */
-RuleTable& ProgramRuleTable();
-
 /** Applies the nine slots to the text in place, slot 1 first. */
-void ApplyTextRules(std::u16string& text, const RuleTable& rules = ProgramRuleTable());
+void ApplyTextRules(std::u16string& text, const RuleTable& rules);
 
 } // namespace veltran

@@ -15,16 +15,15 @@ struct RuleCase {
     std::u16string expected;
 };
 
-TEST(RuleTable, ProgramTableStartsWithNineEmptyReplaceSlots) {
-    const RuleTable& table = ProgramRuleTable();
-    EXPECT_EQ(&table, &ProgramRuleTable());
+TEST(RuleTable, NewTableHasNineEmptyReplaceSlotsThatChangeNothing) {
+    const RuleTable table;
     for (const TextRule& rule : table) {
         EXPECT_EQ(rule.Kind, Replace);
         EXPECT_TRUE(rule.OldText.empty());
         EXPECT_TRUE(rule.NewText.empty());
     }
     std::u16string text = u"unchanged";
-    ApplyTextRules(text);
+    ApplyTextRules(text, table);
     EXPECT_EQ(text, u"unchanged");
 }
 

@@ -1,6 +1,6 @@
 #include "ScriptMapping.h"
 
-#include "CodePage.h"
+#include "PageCodec.h"
 #include "Transcode.h"
 #include "Utf16.h"
 

@@ -28,6 +28,11 @@ QString AboutText() {
     return lines.join(QStringLiteral("\r\n"));
 }
 
+RuleTable& ProgramRuleTable() {
+    static RuleTable table;
+    return table;
+}
+
 void ShowAbout(QWidget* owner) {
     const QString title =
         owner ? QStringLiteral("关于...") : QStringLiteral("GB/BIG5/UTF-8 文件编码转换");

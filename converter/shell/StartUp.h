@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RuleTable.h"
+
 #include <QString>
 
 #include <functional>
@@ -7,6 +9,12 @@
 class QWidget;
 
 namespace veltran {
+
+/**
+ * The program-wide rule table: start-up marks slot 1, the charset header and the rule
+ * editor fill it, and each conversion of a run is handed a copy of it.
+ */
+RuleTable& ProgramRuleTable();
 
 /** The About text: its lines joined by CR LF. */
 QString AboutText();

@@ -4,6 +4,7 @@
 #include "CharsetHeader.h"
 #include "GeneralDate.h"
 #include "RuleTable.h"
+#include "StartUp.h"
 #include "frmText.h"
 
 #include <QCheckBox>

@@ -6,6 +6,7 @@
 #include "MessageBoxTesting.h"
 #include "RulePlaceholders.h"
 #include "RuleTable.h"
+#include "StartUp.h"
 #include "Settings.h"
 #include "frmText.h"
 

@@ -6,6 +6,7 @@
 #include "GeneralDate.h"
 #include "ListEntry.h"
 #include "ShowMessage.h"
+#include "StartUp.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -56,10 +57,15 @@ class WindowBatchHost : public BatchHost {
         return {Window.chkText->isChecked(), Window.chkU8BOM->isChecked()};
     }
 
-    bool ConvertOne(const std::filesystem::path& path, const RunSettings& settings,
-                    const FileOptions& options) override {
-        return ConvertFile(path, settings.Source, settings.Target, settings.KeepBackup,
-                           options.ApplyRules, options.WriteMark);
+    ConversionResult ConvertOne(const std::filesystem::path& path, const RunSettings& settings,
+                                const FileOptions& options) override {
+        // The rule table as it stands now: the editor may change it between files.
+        return ConvertFile(path, {.Source = settings.Source,
+                                  .Target = settings.Target,
+                                  .KeepBackup = settings.KeepBackup,
+                                  .ApplyRules = options.ApplyRules,
+                                  .WriteMark = options.WriteMark,
+                                  .Rules = ProgramRuleTable()});
     }
 
   private:

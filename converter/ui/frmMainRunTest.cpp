@@ -301,14 +301,16 @@ class BatchWindowTest : public QObject {
         QCOMPARE(Editor->Paths, QStringList{Window->LogFilePath});
         QCOMPARE(boxesBeforeEditor, 1); // opened once the message was dismissed
 
+        // Each failure line as the log has always written it, its reason on the line after.
         const QStringList log = LogLines();
-        QCOMPARE(log.size(), 9);
+        QCOMPARE(log.size(), 12);
         QCOMPARE(log[0], QString("<Veltran 运行日志>"));
         CheckTime(log[1], "开始时间：", from, to);
-        QCOMPARE(log.mid(2, 6),
+        QCOMPARE(log.mid(2, 9),
                  QStringList({"执行操作：BIG5 --> GB", "", "处理失败：" + files[2],
-                              "处理失败：" + files[5], "处理失败：" + files[9], ""}));
-        CheckTime(log[8], "完成时间：", from, to);
+                              "原因：无法读取文件", "处理失败：" + files[5], "原因：无法读取文件",
+                              "处理失败：" + files[9], "原因：无法读取文件", ""}));
+        CheckTime(log[11], "完成时间：", from, to);
     }
 
     void completedRunConvertsEveryFileAndLogsWithoutOpening() {

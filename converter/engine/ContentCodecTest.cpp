@@ -1,4 +1,4 @@
-#include "CodePages.h"
+#include "ContentCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,31 @@ namespace veltran {
 namespace {
 
 using namespace std::string_literals;
+
+// The pure conversions by their jobs, spelled as short names for the tables below.
+Bytes Encode936(std::u16string_view text) {
+    return EncodeContent(text, EncGb, ScriptStep::Unchanged);
+}
+
+std::u16string Decode936(std::string_view bytes) {
+    return DecodeContent(bytes, EncGb, ScriptStep::Unchanged);
+}
+
+Bytes Utf8Encode(std::u16string_view text) {
+    return EncodeContent(text, EncUtf8, ScriptStep::Unchanged);
+}
+
+std::u16string Utf8Decode(std::string_view bytes) {
+    return DecodeContent(bytes, EncUtf8, ScriptStep::Unchanged);
+}
+
+std::u16string ToSimplified(std::u16string_view text) {
+    return MapText(ScriptTable(ScriptStep::ToSimplified), text);
+}
+
+std::u16string ToTraditional(std::u16string_view text) {
+    return MapText(ScriptTable(ScriptStep::ToTraditional), text);
+}
 
 struct EncodeCase {
     const char* name;
@@ -33,33 +58,18 @@ TEST(CodePages, EncodingTo936GivesOneQuestionMarkPerMissingCharacter) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto bytes = TextToAnsiBytes(c.text);
-        ASSERT_TRUE(bytes.has_value());
-        EXPECT_EQ(*bytes, c.bytes);
+        EXPECT_EQ(Encode936(c.text), c.bytes);
     }
-}
-
-TEST(CodePages, EmptyTextHasNoAnsiBytes) {
-    EXPECT_FALSE(TextToAnsiBytes(u"").has_value());
 }
 
 TEST(CodePages, UserDefinedAreaRoundTripsThroughPrivateUse) {
     for (const std::string bytes : {"\xAA\xA1", "\xAF\xFE", "\xF8\xA1", "\xFE\xFE", "\xA1\x40"}) {
-        const std::u16string text = AnsiBytesToText(bytes, 2);
+        const std::u16string text = Decode936(bytes);
         ASSERT_EQ(text.size(), 1u);
         EXPECT_GE(text[0], u'\uE000');
         EXPECT_LE(text[0], u'\uF8FF');
-        EXPECT_EQ(TextToAnsiBytes(text), bytes);
+        EXPECT_EQ(Encode936(text), bytes);
     }
-}
-
-TEST(CodePages, AnsiBytesToTextDecodesOnlyTheFirstCountBytes) {
-    const std::string bytes = "\xD6\xD0\xB9\xFA";
-    EXPECT_EQ(AnsiBytesToText(bytes, 2), u"中");
-    EXPECT_EQ(AnsiBytesToText(bytes, 4), u"中国");
-    EXPECT_EQ(AnsiBytesToText(bytes, 99), u"中国");
-    EXPECT_EQ(AnsiBytesToText(bytes, 0), u"");
-    EXPECT_EQ(AnsiBytesToText("a\0b"s, 3), u"a\0b"s);
 }
 
 TEST(CodePages, Utf8RoundTripsEveryCharacter) {
@@ -123,20 +133,20 @@ TEST(ScriptMapping, TraditionalThenSimplifiedGivesTheSimplifiedTextBack) {
     EXPECT_EQ(ToSimplified(ToTraditional(text)), text);
 }
 
-TEST(CodePages, Big5TextToSimplifiedRepairsBig5ReadThrough936) {
-    const std::string big5 = "\xA4\xA4\xB0\xEA\xBB\x79\xA8\xA5"; // 中國語言
-    const auto misread = AnsiBytesToText(big5, static_cast<std::int32_t>(big5.size()));
-    EXPECT_NE(misread, u"中國語言");
-    EXPECT_EQ(Big5TextToSimplified(misread), u"中国语言");
+TEST(CodePages, Big5DecodesStraightToTheSimplifiedScript) {
+    EXPECT_EQ(DecodeContent("\xA4\xA4\xB0\xEA\xBB\x79\xA8\xA5", EncBig5, ScriptStep::ToSimplified),
+              u"中国语言");
 }
 
-TEST(CodePages, SimplifiedToBig5TextEncodesThrough936AsBig5Bytes) {
-    EXPECT_EQ(TextToAnsiBytes(SimplifiedToBig5Text(u"中国语言")),
-              "\xA4\xA4\xB0\xEA\xBB\x79\xA8\xA5");
+TEST(CodePages, Big5TakesTheTraditionalFormsItHolds) {
+    const auto big5 = [](std::u16string_view text) {
+        return EncodeContent(text, EncBig5, ScriptStep::ToTraditional);
+    };
+    EXPECT_EQ(big5(u"中国语言"), "\xA4\xA4\xB0\xEA\xBB\x79\xA8\xA5");
     // 鶿瘺錼: BIG5 lacks the first traditional forms of 鹚瘘镎 but holds these.
-    EXPECT_EQ(TextToAnsiBytes(SimplifiedToBig5Text(u"鹚瘘镎")), "\xF5\xAC\xBF\x62\xEB\xE5");
-    EXPECT_EQ(TextToAnsiBytes(SimplifiedToBig5Text(u"为a한")), "\xAC\xB0"
-                                                               "a?");
+    EXPECT_EQ(big5(u"鹚瘘镎"), "\xF5\xAC\xBF\x62\xEB\xE5");
+    EXPECT_EQ(big5(u"为a한"), "\xAC\xB0"
+                              "a?");
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "CodePage.h"
+#include "PageCodec.h"
 
 #include "Transcode.h"
 #include "Utf16.h"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace veltran {
+
+/** Why a file was not converted; None when it was. */
+enum class FailureReason : std::uint8_t {
+    None,
+    CannotRead,              // missing, or the read failed
+    NotAFile,                // a folder or a device under the name
+    NoPermission,            // reading, writing the folder or keeping the backup refused
+    EmptyText,               // code pages 936 and 950 cannot encode an empty text
+    DiskFull,                // no space (or quota) left for the new content or the backup
+    FileTooLarge,            // the file size limit, or more than memory can hold
+    CannotWrite,             // any other failure while the new content was put in place
+    NotGb2312,               // bytes that GB2312/GBK does not decode, or its user-defined area
+    NotBig5,                 // bytes that BIG5 does not decode, or its user-defined area
+    NotUtf8,                 // malformed UTF-8
+    AlreadyUtf8,             // a GB or BIG5 source that is valid multi-byte UTF-8
+    BinaryFile,              // a NUL byte: no page or script holds one
+    ChangedDuringConversion, // size or modification time changed after the read
+    SameFileAsEarlier,       // an earlier entry of the run named the same file
+    TablesUnavailable,       // the code-page tables or the script dictionaries could not be read
+    OutOfMemory,
+};
+
+/** A file conversion's outcome, in the way of a status: cheap to copy, never thrown. */
+struct ConversionResult {
+    FailureReason Reason = FailureReason::None;
+
+    bool Ok() const noexcept { return Reason == FailureReason::None; }
+};
+
+/** The reason in a few English words, for "FILE: reason" lines. */
+std::string_view ReasonText(FailureReason reason) noexcept;
+
+} // namespace veltran
