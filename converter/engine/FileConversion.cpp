@@ -1,9 +1,12 @@
 #include "FileConversion.h"
 
 #include "ContentCodec.h"
+#include "FileLoading.h"
 #include "FileStore.h"
+#include "PhraseMapping.h"
 #include "ScriptMapping.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -21,17 +24,61 @@ template <typename String> void Release(String& s) {
     String().swap(s);
 }
 
-// Rules must see the simplified text, so the traditional mapping waits for the encoding.
-Bytes ConvertThroughText(Bytes content, EncodingId source, EncodingId target, bool applyRules,
-                         const RuleTable& rules) {
-    std::u16string text = DecodeContent(content, source, ScriptStep::ToSimplified);
-    Release(content);
-    if (applyRules) {
-        ApplyTextRules(text, rules);
+// Whether the output has more "?" than the content: each extra one is a character the
+// target could not hold. ("?" is never part of a multi-byte character in 936, 950 or UTF-8.)
+bool LostSomething(std::string_view content, std::string_view output) {
+    return std::count(output.begin(), output.end(), '?') >
+           std::count(content.begin(), content.end(), '?');
+}
+
+void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, PageReport& report) {
+    for (const auto& declaration : FindCharsetDeclarations(text)) {
+        const auto name = text.substr(declaration.offset, declaration.length);
+        if (EncodingOfCharsetName(name) != contentEncoding) {
+            report.Mismatches.push_back({declaration.line, std::u16string(name)});
+        }
     }
-    return EncodeContent(text, target,
-                         NeedsTraditional(source, target) ? ScriptStep::ToTraditional
-                                                          : ScriptStep::Unchanged);
+}
+
+// Rules must see the simplified text, so the traditional mapping waits for the encoding.
+// The page options ride along: they need the text, which the one-pass transcoding skips.
+ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& options) {
+    const EncodingId source = options.Source;
+    const EncodingId target = options.Target;
+    const bool traditional = NeedsTraditional(source, target);
+    ConvertedContent converted;
+    PageReport& report = converted.Report;
+    std::u16string text = DecodeContent(
+        content, source, options.Phrases ? ScriptStep::Unchanged : ScriptStep::ToSimplified);
+    const EncodingId contentEncoding = HasUtf8Bom(content) ? EncUtf8 : source;
+    Release(content);
+    if (options.Phrases) {
+        text = MapPhrases(PhraseConversion::ToSimplified, text);
+    }
+    if (options.ApplyRules) {
+        ApplyTextRules(text, options.Rules);
+    }
+    ScriptStep encodeStep = traditional ? ScriptStep::ToTraditional : ScriptStep::Unchanged;
+    if (options.Phrases && traditional) {
+        // BIG5 holds the Taiwan forms.
+        text = MapPhrases(PhraseConversion::ToTaiwan, text);
+        encodeStep = ScriptStep::Unchanged;
+    }
+    if (options.FixCharset) {
+        CheckDeclarations(text, contentEncoding, report);
+        report.Rewrites = FixCharsetDeclarations(text, target);
+    }
+    if (options.ReportLoss || options.Strict) {
+        report.Lost = FindLostCharacters(text, target, encodeStep);
+    }
+    if (options.Strict && !report.Lost.empty()) {
+        converted.Result.Reason = FailureReason::WouldLoseCharacters;
+    } else if (options.Strict && !report.Mismatches.empty()) {
+        converted.Result.Reason = FailureReason::DeclaresOtherCharset;
+    } else {
+        converted.Output = EncodeContent(text, target, encodeStep);
+    }
+    return converted;
 }
 
 // Every character gives at least one byte: no bytes means an empty text, which
@@ -40,27 +87,34 @@ ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
     const EncodingId source = options.Source;
     const EncodingId target = options.Target;
     ConvertedContent converted;
-    std::optional<Bytes> bytes;
-    if (!options.ApplyRules) {
+    bool transcoded = false;
+    if (!options.ApplyRules && !options.Phrases && !options.FixCharset) {
         // Without rules in between, both mappings ride along in one pass, bytes to bytes.
-        bytes = TranscodeContent(content, source, target,
-                                 NeedsTraditional(source, target)
-                                     ? ScriptStep::ToTraditionalViaSimplified
-                                     : ScriptStep::ToSimplified);
+        auto bytes = TranscodeContent(content, source, target,
+                                      NeedsTraditional(source, target)
+                                          ? ScriptStep::ToTraditionalViaSimplified
+                                          : ScriptStep::ToSimplified);
+        // Only where something was lost is the text walked again to say where.
+        transcoded = bytes.has_value() &&
+                     !((options.ReportLoss || options.Strict) && LostSomething(content, *bytes));
+        if (transcoded) {
+            converted.Output = std::move(*bytes);
+        }
     }
-    if (!bytes) {
+    if (!transcoded) {
         // Also for content with bytes that form no character: ICU substitutes them.
-        bytes = ConvertThroughText(std::move(content), source, target, options.ApplyRules,
-                                   options.Rules);
+        converted = ConvertThroughText(std::move(content), options);
+        if (!converted.Result.Ok()) {
+            return converted;
+        }
     }
-    if (bytes->empty() && target != EncUtf8) {
+    if (converted.Output.empty() && target != EncUtf8) {
         converted.Result.Reason = FailureReason::EmptyText;
         return converted;
     }
     if (options.WriteMark && target == EncUtf8) {
-        bytes->insert(bytes->begin(), Utf8Bom.begin(), Utf8Bom.end());
+        converted.Output.insert(converted.Output.begin(), Utf8Bom.begin(), Utf8Bom.end());
     }
-    converted.Output = std::move(*bytes);
     return converted;
 }
 
@@ -70,19 +124,21 @@ ConvertedContent ConvertContent(Bytes content, const ConversionOptions& options)
     try {
         return Convert(std::move(content), options);
     } catch (const std::bad_alloc&) {
-        return {{FailureReason::OutOfMemory}, {}};
+        return {{FailureReason::OutOfMemory}, {}, {}};
     } catch (const std::length_error&) {
-        return {{FailureReason::FileTooLarge}, {}};
+        return {{FailureReason::FileTooLarge}, {}, {}};
     } catch (const std::exception&) {
         // ICU without the tables of code page 936 or 950.
-        return {{FailureReason::TablesUnavailable}, {}};
+        return {{FailureReason::TablesUnavailable}, {}, {}};
     }
 }
 
-ConversionResult ConvertFile(const std::filesystem::path& path,
-                             const ConversionOptions& options) noexcept {
+ConversionResult ConvertFile(const std::filesystem::path& path, const ConversionOptions& options,
+                             PageReport* report) noexcept {
     try {
-        if (!ScriptMappingAvailable()) {
+        if (!ScriptMappingAvailable() ||
+            (options.Phrases && !(PhraseMappingAvailable(PhraseConversion::ToSimplified) &&
+                                  PhraseMappingAvailable(PhraseConversion::ToTaiwan)))) {
             return {FailureReason::TablesUnavailable};
         }
         auto content = ReadFileBytes(path);
@@ -90,7 +146,10 @@ ConversionResult ConvertFile(const std::filesystem::path& path,
             return {FailureReason::CannotRead};
         }
         ConvertedContent converted = ConvertContent(std::move(*content), options);
-        if (!converted.Result.Ok()) {
+        if (report) {
+            *report = std::move(converted.Report);
+        }
+        if (!converted.Result.Ok() || options.DryRun) {
             return converted.Result;
         }
         if (!ReplaceFileContent(path, converted.Output, options.KeepBackup)) {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "CharsetDeclarations.h"
 #include "ConversionResult.h"
 #include "Encoding.h"
+#include "LostCharacters.h"
 #include "RuleTable.h"
 
 #include <filesystem>
+#include <vector>
 
 namespace veltran {
 
@@ -16,6 +19,26 @@ struct ConversionOptions {
     bool ApplyRules = false; // Rules are applied to the simplified text
     bool WriteMark = false;  // counts only for the target EncUtf8
     RuleTable Rules{};
+    // What the command line adds; the window leaves them all unset.
+    bool Phrases = false;    // map by phrase (PhraseMapping.h) instead of character by character
+    bool FixCharset = false; // the page's charset declarations name the target afterwards
+    bool ReportLoss = false; // list in the report the characters that become "?"
+    bool Strict = false;     // fail content that would lose a character or declares another
+                             // charset (declarations are read only with FixCharset)
+    bool DryRun = false;     // everything but the write: the result says what a run would do
+};
+
+/** A declaration that names another charset than the content is read as. */
+struct CharsetMismatch {
+    size_t Line = 0;
+    std::u16string Name; // as the page writes it
+};
+
+/** What a conversion found in the text, for the command line's report. */
+struct PageReport {
+    std::vector<LostCharacter> Lost;         // with ReportLoss or Strict
+    std::vector<CharsetRewrite> Rewrites;    // with FixCharset
+    std::vector<CharsetMismatch> Mismatches; // with FixCharset; a BOM makes the content UTF-8
 };
 
 /**
@@ -25,13 +48,14 @@ struct ConversionOptions {
  * A path that is a symbolic link keeps the link: the file it points to is converted
  * and its backup goes beside that file. Shows nothing; throws nothing.
  */
-ConversionResult ConvertFile(const std::filesystem::path& path,
-                             const ConversionOptions& options) noexcept;
+ConversionResult ConvertFile(const std::filesystem::path& path, const ConversionOptions& options,
+                             PageReport* report = nullptr) noexcept;
 
 /** The new content of a conversion, or the reason there is none (Output then empty). */
 struct ConvertedContent {
     ConversionResult Result;
     Bytes Output;
+    PageReport Report; // also when Result is a failure the report explains
 };
 
 /**

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Encoding.h"
+#include "ScriptMapping.h"
 
 #include <string_view>
 #include <vector>
@@ -15,9 +16,11 @@ struct LostCharacter {
 };
 
 /**
- * Every character of the text, as it stands just before encoding, that the target cannot
- * hold, in text order. Empty for EncUtf8, which holds every character.
+ * Every character of the text that EncodeContent(text, target, step) turns into "?", in
+ * text order: those whose form after the step the target cannot hold. Empty for EncUtf8,
+ * which holds every character.
  */
-std::vector<LostCharacter> FindLostCharacters(std::u16string_view text, EncodingId target);
+std::vector<LostCharacter> FindLostCharacters(std::u16string_view text, EncodingId target,
+                                              ScriptStep step = ScriptStep::Unchanged);
 
 } // namespace veltran

@@ -12,10 +12,6 @@
 namespace veltran {
 namespace {
 
-Bytes Utf8Encode(std::u16string_view text) {
-    return EncodeContent(text, EncUtf8, ScriptStep::Unchanged);
-}
-
 std::u16string Utf8Decode(std::string_view bytes) {
     return DecodeContent(bytes, EncUtf8, ScriptStep::Unchanged);
 }
