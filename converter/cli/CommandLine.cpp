@@ -1,26 +1,203 @@
 #include "CommandLine.h"
 
 #include "CommandLineOptions.h"
+#include "CommandLinePlatform.h"
+#include "ContentCodec.h"
 #include "FileConversion.h"
+#include "FileSelection.h"
+#include "ProgressLine.h"
+#include "RunLog.h"
+#include "RunLogFile.h"
+#include "RunReport.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
+#include <iostream>
+#include <mutex>
 #include <ostream>
+#include <set>
+#include <thread>
 
 namespace veltran::cli {
 namespace {
 
-int Convert(const ConversionRequest& request, std::ostream& err) {
-    int failed = 0;
-    for (const auto& file : request.files) {
-        const ConversionResult result = ConvertFile(file, {.Source = request.source,
-                                                           .Target = request.target,
-                                                           .KeepBackup = request.keepBackup,
-                                                           .WriteMark = request.writeMark});
-        if (!result.Ok()) {
-            err << file.string() << ": " << ReasonText(result.Reason) << '\n';
-            ++failed;
+namespace fs = std::filesystem;
+
+// One entry of the run, as the pre-pass finds it and the conversion leaves it.
+struct Entry {
+    fs::path path;
+    std::uintmax_t size = 0; // for the progress line
+    bool duplicate = false;  // an earlier entry names the same file
+    ConversionResult result;
+    PageReport report;
+};
+
+// The current moment in the user's locale, short date and long time, as the run log has it.
+std::u16string NowText() {
+    const std::time_t now = std::time(nullptr);
+    char text[128] = "";
+    if (const std::tm* local = std::localtime(&now)) {
+        std::strftime(text, sizeof text, "%x %X", local);
+    }
+    return DecodeContent(text, EncUtf8, ScriptStep::Unchanged);
+}
+
+// Entries in order, the later names of a file marked: the first name of a file converts it.
+std::vector<Entry> PrepareEntries(std::vector<fs::path> files) {
+    std::vector<Entry> entries(files.size());
+    std::set<FileKey> seen;
+    for (size_t i = 0; i < files.size(); ++i) {
+        Entry& entry = entries[i];
+        entry.path = std::move(files[i]);
+        std::error_code error;
+        entry.size = fs::file_size(entry.path, error);
+        if (error) {
+            entry.size = 0;
+        }
+        if (const auto key = FileKeyOf(entry.path)) {
+            entry.duplicate = !seen.insert(*key).second;
         }
     }
-    return failed == 0 ? ExitAllConverted : ExitSomeFailed;
+    return entries;
+}
+
+ConversionOptions OptionsFor(const ConversionRequest& request) {
+    return {.Source = request.source,
+            .Target = request.target,
+            .KeepBackup = request.keepBackup,
+            .WriteMark = request.writeMark,
+            .Phrases = request.phrases,
+            .FixCharset = request.fixCharset,
+            .ReportLoss = true,
+            .Strict = request.strict,
+            .DryRun = request.dryRun};
+}
+
+/**
+ * Converts the entries on `jobs` threads and hands each to `finished` in list order, on
+ * the calling thread, as soon as it and all before it are done; `waiting` is called
+ * between, a few times a second.
+ */
+template <typename Finished, typename Waiting>
+void ConvertAll(std::vector<Entry>& entries, const ConversionOptions& options, unsigned jobs,
+                Finished finished, Waiting waiting) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<char> done(entries.size(), 0);
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t i = next++; i < entries.size(); i = next++) {
+            Entry& entry = entries[i];
+            entry.result = entry.duplicate ? ConversionResult{FailureReason::SameFileAsEarlier}
+                                           : ConvertFile(entry.path, options, &entry.report);
+            const std::lock_guard lock(mutex);
+            done[i] = 1;
+            changed.notify_one();
+        }
+    };
+    std::vector<std::jthread> workers;
+    for (unsigned k = 0; k < std::min<size_t>(jobs, entries.size()); ++k) {
+        workers.emplace_back(work);
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        std::unique_lock lock(mutex);
+        while (!done[i]) {
+            changed.wait_for(lock, std::chrono::milliseconds(200));
+            lock.unlock();
+            waiting();
+            lock.lock();
+        }
+        lock.unlock();
+        finished(entries[i]);
+    }
+}
+
+int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& err,
+            bool showProgress) {
+    std::vector<Entry> entries = PrepareEntries(SelectFiles(request.files, request.selection));
+    std::uintmax_t totalBytes = 0;
+    for (const Entry& entry : entries) {
+        totalBytes += entry.size;
+    }
+    const unsigned jobs =
+        request.jobs > 0 ? request.jobs : std::max(1u, std::thread::hardware_concurrency());
+    ProgressLine progress(err, showProgress && !request.quiet, entries.size(), totalBytes);
+    std::u16string log = StartRecord(NowText(), request.source, request.target);
+    RunCounts counts;
+    size_t doneFiles = 0;
+    std::uintmax_t doneBytes = 0;
+    const auto finished = [&](const Entry& entry) {
+        progress.Clear();
+        const std::string file = entry.path.string();
+        const PageReport& report = entry.report;
+        if (!request.quiet) {
+            for (const auto& mismatch : report.Mismatches) {
+                out << MismatchLine(file, mismatch) << '\n';
+            }
+            for (const auto& rewrite : report.Rewrites) {
+                out << RewriteLine(file, rewrite) << '\n';
+            }
+            for (const auto& lost : report.Lost) {
+                out << LostCharacterLine(file, lost, request.target) << '\n';
+            }
+            if (request.dryRun) {
+                out << DryRunLine(file, entry.result.Reason) << '\n';
+            }
+        }
+        counts.lostCharacters += report.Lost.size();
+        counts.filesLosingCharacters += report.Lost.empty() ? 0 : 1;
+        switch (VerdictOf(entry.result.Reason)) {
+        case Verdict::Converted:
+            ++counts.converted;
+            break;
+        case Verdict::Duplicate:
+        case Verdict::Skipped:
+            ++counts.skipped;
+            break;
+        case Verdict::Failed:
+            ++counts.failed;
+            break;
+        }
+        if (!entry.result.Ok()) {
+            if (!request.dryRun) {
+                err << file << ": " << ReasonText(entry.result.Reason) << '\n';
+            }
+            log += FailureRecord(DecodeContent(file, EncUtf8, ScriptStep::Unchanged),
+                                 entry.result.Reason);
+        }
+        ++doneFiles;
+        doneBytes += entry.size;
+        progress.Update(doneFiles, doneBytes);
+    };
+    ConvertAll(entries, OptionsFor(request), jobs, finished,
+               [&] { progress.Update(doneFiles, doneBytes); });
+    progress.Clear();
+
+    if (!request.quiet) {
+        for (const Entry& entry : entries) {
+            if (!entry.report.Lost.empty()) {
+                out << entry.path.string() << ": " << entry.report.Lost.size()
+                    << " characters without a " << EncodingReportName(request.target) << " form\n";
+            }
+        }
+        out << SummaryLine(counts, request.target, request.dryRun) << '\n';
+    }
+    bool logWritten = true;
+    if (request.log) {
+        log += FinishRecord(NowText());
+        logWritten = WriteRunLog(*request.log, log);
+        if (!logWritten) {
+            err << "veltran-cli: cannot write the log " << request.log->string() << '\n';
+        }
+    }
+    const bool allConverted =
+        counts.failed == 0 && std::all_of(entries.begin(), entries.end(), [](const Entry& e) {
+            const Verdict verdict = VerdictOf(e.result.Reason);
+            return verdict == Verdict::Converted || verdict == Verdict::Duplicate;
+        });
+    return allConverted && logWritten ? ExitAllConverted : ExitSomeFailed;
 }
 
 } // namespace
@@ -35,7 +212,9 @@ int CommandLineMain(const std::vector<std::string>& args, std::ostream& out, std
         out << UsageText();
         return ExitAllConverted;
     }
-    return Convert(std::get<ConversionRequest>(parsed), err);
+    // The progress line is for a person at a terminal, never for a log or a pipe.
+    const bool showProgress = &err == &std::cerr && IsTerminal(stderr);
+    return Convert(std::get<ConversionRequest>(parsed), out, err, showProgress);
 }
 
 } // namespace veltran::cli

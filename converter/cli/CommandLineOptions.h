@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Encoding.h"
+#include "FileSelection.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,7 +17,15 @@ struct ConversionRequest {
     EncodingId target = EncUtf8;
     bool keepBackup = false;
     bool writeMark = false;
-    std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> files; // the PATHs as given: files and folders
+    SelectionOptions selection;
+    bool dryRun = false;
+    bool strict = false;
+    bool phrases = false;
+    bool fixCharset = false;
+    bool quiet = false;
+    unsigned jobs = 0; // 0: one per core
+    std::optional<std::filesystem::path> log;
 };
 
 struct HelpRequest {};

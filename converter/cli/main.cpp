@@ -1,7 +1,10 @@
 #include "CommandLine.h"
 
+#include <clocale>
 #include <iostream>
 
 int main(int argc, char** argv) {
+    // The run log writes its times as the user's locale writes dates and times.
+    std::setlocale(LC_TIME, "");
     return veltran::cli::CommandLineMain({argv + 1, argv + argc}, std::cout, std::cerr);
 }

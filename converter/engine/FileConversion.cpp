@@ -35,7 +35,7 @@ void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, Pag
     for (const auto& declaration : FindCharsetDeclarations(text)) {
         const auto name = text.substr(declaration.offset, declaration.length);
         if (EncodingOfCharsetName(name) != contentEncoding) {
-            report.Mismatches.push_back({declaration.line, std::u16string(name)});
+            report.Mismatches.push_back({declaration.line, std::u16string(name), contentEncoding});
         }
     }
 }

@@ -31,7 +31,8 @@ struct ConversionOptions {
 /** A declaration that names another charset than the content is read as. */
 struct CharsetMismatch {
     size_t Line = 0;
-    std::u16string Name; // as the page writes it
+    std::u16string Name;       // as the page writes it
+    EncodingId ReadAs = EncGb; // the source, or EncUtf8 for content with the mark
 };
 
 /** What a conversion found in the text, for the command line's report. */
