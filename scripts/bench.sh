@@ -4,6 +4,8 @@
 #   scripts/bench.sh checker [PARENT]     the checker's scan beside find | xargs head -c3, 100,000 files
 #   scripts/bench.sh filelist [COUNT]     adding a folder of COUNT files to the converter's list,
 #                                         beside find (default 100,000)
+#   scripts/bench.sh phrases [MB]         veltran-cli --phrases beside the opencc command, outputs
+#                                         compared (corpus of MB, default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,8 +25,13 @@ bench_filelist() {
     QT_QPA_PLATFORM=offscreen build/bin/file_list_bench "$@"
 }
 
+bench_phrases() {
+    cmake --build build --target phrase-bench veltran-cli
+    build/bin/phrase-bench "$@"
+}
+
 usage() {
-    echo "usage: scripts/bench.sh engine [MB] | checker [PARENT_DIR] | filelist [COUNT]" >&2
+    echo "usage: scripts/bench.sh engine [MB] | checker [PARENT_DIR] | filelist [COUNT] | phrases [MB]" >&2
     exit 2
 }
 
@@ -35,8 +42,13 @@ case "$mode" in
     engine) runner=bench_engine ;;
     checker) runner=bench_checker ;;
     filelist) runner=bench_filelist ;;
+    phrases) runner=bench_phrases ;;
     *) usage ;;
 esac
 
-scripts/setup.sh
+if [[ "$mode" == phrases ]]; then
+    scripts/setup.sh bench
+else
+    scripts/setup.sh
+fi
 "$runner" "$@"

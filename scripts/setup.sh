@@ -3,6 +3,7 @@
 # configures and builds everything into ./build.
 #   scripts/setup.sh         packages for building and testing
 #   scripts/setup.sh run     the same, plus fonts and a virtual display for the windows
+#   scripts/setup.sh bench   the same, plus the peers the benchmarks run against
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,10 +14,14 @@ build_packages=(
     libgtest-dev libgmock-dev
 )
 run_packages=(fonts-noto-cjk xvfb xauth imagemagick xdg-utils)
+# The opencc command: the phrase benchmark's peer, and the maker of the phrase fixtures.
+bench_packages=(opencc)
 
 wanted=("${build_packages[@]}")
 if [[ "${1:-}" == run ]]; then
     wanted+=("${run_packages[@]}")
+elif [[ "${1:-}" == bench ]]; then
+    wanted+=("${bench_packages[@]}")
 fi
 
 missing=()
