@@ -3,7 +3,7 @@
 #include "CommandLineOptions.h"
 #include "CommandLinePlatform.h"
 #include "ContentCodec.h"
-#include "FileConversion.h"
+#include "ConversionRun.h"
 #include "FileSelection.h"
 #include "ProgressLine.h"
 #include "RunLog.h"
@@ -47,7 +47,7 @@ std::u16string NowText() {
 // Entries in order, the later names of a file marked: the first name of a file converts it.
 std::vector<Entry> PrepareEntries(std::vector<fs::path> files) {
     std::vector<Entry> entries(files.size());
-    std::set<FileKey> seen;
+    std::set<FileIdentity> seen;
     for (size_t i = 0; i < files.size(); ++i) {
         Entry& entry = entries[i];
         entry.path = std::move(files[i]);
@@ -56,8 +56,8 @@ std::vector<Entry> PrepareEntries(std::vector<fs::path> files) {
         if (error) {
             entry.size = 0;
         }
-        if (const auto key = FileKeyOf(entry.path)) {
-            entry.duplicate = !seen.insert(*key).second;
+        if (const auto identity = IdentityOf(entry.path)) {
+            entry.duplicate = !seen.insert(*identity).second;
         }
     }
     return entries;
@@ -68,6 +68,7 @@ ConversionOptions OptionsFor(const ConversionRequest& request) {
             .Target = request.target,
             .KeepBackup = request.keepBackup,
             .WriteMark = request.writeMark,
+            .Force = request.force,
             .Phrases = request.phrases,
             .FixCharset = request.fixCharset,
             .ReportLoss = true,
@@ -87,11 +88,12 @@ void ConvertAll(std::vector<Entry>& entries, const ConversionOptions& options, u
     std::condition_variable changed;
     std::vector<char> done(entries.size(), 0);
     std::atomic<size_t> next{0};
+    ConversionRun run;
     const auto work = [&] {
         for (size_t i = next++; i < entries.size(); i = next++) {
             Entry& entry = entries[i];
             entry.result = entry.duplicate ? ConversionResult{FailureReason::SameFileAsEarlier}
-                                           : ConvertFile(entry.path, options, &entry.report);
+                                           : run.Convert(entry.path, options, &entry.report);
             const std::lock_guard lock(mutex);
             done[i] = 1;
             changed.notify_one();
@@ -152,7 +154,6 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
         case Verdict::Converted:
             ++counts.converted;
             break;
-        case Verdict::Duplicate:
         case Verdict::Skipped:
             ++counts.skipped;
             break;
@@ -192,11 +193,9 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
             err << "veltran-cli: cannot write the log " << request.log->string() << '\n';
         }
     }
-    const bool allConverted =
-        counts.failed == 0 && std::all_of(entries.begin(), entries.end(), [](const Entry& e) {
-            const Verdict verdict = VerdictOf(e.result.Reason);
-            return verdict == Verdict::Converted || verdict == Verdict::Duplicate;
-        });
+    // A second name for a file counts against the exit status too: the command line named
+    // something that was not converted.
+    const bool allConverted = counts.converted == entries.size();
     return allConverted && logWritten ? ExitAllConverted : ExitSomeFailed;
 }
 

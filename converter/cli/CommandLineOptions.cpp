@@ -132,6 +132,7 @@ const std::vector<Option> Options{
          c.request.log = std::filesystem::path(v);
          return v.empty() ? std::string("--log needs a file name") : std::string();
      }},
+    {"--force", "", false, Flag(&ConversionRequest::force)},
     {"--help", "-h", false,
      [](Collected& c, const std::string&) {
          c.help = true;
@@ -233,6 +234,9 @@ std::string UsageText() {
            "  --strict              leave a file as it is when a character would become \"?\"\n"
            "                        or (with --fix-charset) when it declares another charset\n"
            "  --dry-run             convert nothing; say per file what a run would do\n"
+           "  --force               convert also content that does not look like --from\n"
+           "                        (a page already converted, another encoding, a binary\n"
+           "                        file), which is otherwise skipped\n"
            "\n"
            "Selection (for folders; --containing applies to every file):\n"
            "  -r, --recursive       a folder stands for its whole tree\n"
@@ -268,8 +272,8 @@ std::string UsageText() {
            "second name for a file converted earlier in the run. A progress line (files\n"
            "done, MB/s, time left) goes to standard error when it is a terminal.\n"
            "\n"
-           "Exit status: 0 every file converted (a file named twice counts once), 1 some\n"
-           "file skipped or failed, or the log not written, 2 wrong command line.\n"
+           "Exit status: 0 every file converted, 1 some file skipped (a file named twice\n"
+           "included) or failed, or the log not written, 2 wrong command line.\n"
            "A dry run exits as the run would.\n";
 }
 

@@ -17,6 +17,7 @@ struct ConversionRequest {
     EncodingId target = EncUtf8;
     bool keepBackup = false;
     bool writeMark = false;
+    bool force = false; // convert content that does not fit the source encoding
     std::vector<std::filesystem::path> files; // the PATHs as given: files and folders
     SelectionOptions selection;
     bool dryRun = false;

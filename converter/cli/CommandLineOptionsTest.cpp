@@ -11,8 +11,9 @@ namespace {
 using Args = std::vector<std::string>;
 
 TEST(CommandLineOptions, ReadsAConversionInAnyOrder) {
-    for (const Args& args : {Args{"--from", "big5", "--to", "utf8", "--backup", "--bom", "a", "b"},
-                             Args{"a", "--bom", "--to=utf8", "b", "--backup", "--from=big5"}}) {
+    for (const Args& args :
+         {Args{"--from", "big5", "--to", "utf8", "--backup", "--bom", "--force", "a", "b"},
+          Args{"a", "--bom", "--to=utf8", "b", "--force", "--backup", "--from=big5"}}) {
         const auto parsed = ParseCommandLine(args);
         const auto* request = std::get_if<ConversionRequest>(&parsed);
         ASSERT_NE(request, nullptr);
@@ -20,6 +21,7 @@ TEST(CommandLineOptions, ReadsAConversionInAnyOrder) {
         EXPECT_EQ(request->target, EncUtf8);
         EXPECT_TRUE(request->keepBackup);
         EXPECT_TRUE(request->writeMark);
+        EXPECT_TRUE(request->force);
         EXPECT_EQ(request->files, (std::vector<std::filesystem::path>{"a", "b"}));
     }
 }
@@ -74,6 +76,7 @@ TEST(CommandLineOptions, DoubleDashEndsTheOptions) {
     const auto* request = std::get_if<ConversionRequest>(&parsed);
     ASSERT_NE(request, nullptr);
     EXPECT_FALSE(request->writeMark);
+    EXPECT_FALSE(request->force);
     EXPECT_EQ(request->files, (std::vector<std::filesystem::path>{"--bom", "-"}));
 }
 

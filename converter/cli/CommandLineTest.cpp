@@ -74,6 +74,44 @@ TEST(CommandLine, FailedFilesGoToStandardErrorAndTheOthersAreConverted) {
     EXPECT_EQ(ReadBytes(folder / "empty.htm"), "");
 }
 
+TEST(CommandLine, AFileNamedTwiceIsConvertedOnce) {
+    struct Case {
+        const char* name;
+        std::string second; // beside "dup.htm"
+    };
+    const std::vector<Case> cases{
+        {"the same path", "dup.htm"}, {"another spelling", "./dup.htm"}, {"a link", "link.htm"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        WriteBytes(folder / "dup.htm", Gb);
+        std::filesystem::create_symlink("dup.htm", folder / "link.htm");
+        const std::string second = (folder.Path() / c.second).string();
+        const Outcome run = RunCommandLine(
+            {"--from", "gb", "--to", "utf8", "--backup", (folder / "dup.htm").string(), second});
+        EXPECT_EQ(run.status, ExitSomeFailed);
+        EXPECT_EQ(run.err, second + ": same file as an earlier entry\n");
+        EXPECT_EQ(ReadBytes(folder / "dup.htm"), Utf8);
+        EXPECT_EQ(ReadBytes(folder / "dup.htm.bak"), Gb);
+    }
+}
+
+TEST(CommandLine, ContentNotInTheGivenEncodingIsRefusedUnlessForced) {
+    TempFolder folder;
+    WriteBytes(folder / "done.htm", Utf8);
+    WriteBytes(folder / "db.asp", std::string("\0\x01Standard Jet DB", 17) + Gb);
+    const std::string done = (folder / "done.htm").string();
+    const std::string db = (folder / "db.asp").string();
+    const Outcome refused = RunCommandLine({"--from", "gb", "--to", "utf8", done, db});
+    EXPECT_EQ(refused.status, ExitSomeFailed);
+    EXPECT_EQ(refused.err, done + ": already UTF-8\n" + db + ": binary file\n");
+    EXPECT_EQ(ReadBytes(folder / "done.htm"), Utf8);
+
+    const Outcome forced = RunCommandLine({"--from", "gb", "--to", "utf8", "--force", done});
+    EXPECT_EQ(forced.status, ExitAllConverted);
+    EXPECT_NE(ReadBytes(folder / "done.htm"), Utf8) << "converted as asked";
+}
+
 TEST(CommandLine, UsageErrorExitsTwoAndConvertsNothing) {
     TempFolder folder;
     WriteBytes(folder / "a.htm", Gb);
@@ -90,10 +128,26 @@ TEST(CommandLine, HelpExplainsTheOptionsOnStandardOutput) {
     const Outcome run = RunCommandLine({"--help"});
     EXPECT_EQ(run.status, ExitAllConverted);
     EXPECT_EQ(run.err, "");
-    for (const char* word :
-         {"--from", "--to", "--backup", "--bom", "gb|big5|utf8", "--phrases", "--fix-charset",
-          "--strict", "--dry-run", "--recursive", "--include", "--exclude", "--containing",
-          "--ignore-case", "--jobs", "--quiet", "--log", "COLUMN counts characters", "Exit"}) {
+    for (const char* word : {"--from",
+                             "--to",
+                             "--backup",
+                             "--bom",
+                             "gb|big5|utf8",
+                             "--phrases",
+                             "--fix-charset",
+                             "--strict",
+                             "--dry-run",
+                             "--recursive",
+                             "--include",
+                             "--exclude",
+                             "--containing",
+                             "--ignore-case",
+                             "--jobs",
+                             "--quiet",
+                             "--log",
+                             "--force",
+                             "COLUMN counts characters",
+                             "Exit"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
 }

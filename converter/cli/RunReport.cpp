@@ -33,7 +33,6 @@ Verdict VerdictOf(FailureReason reason) {
     case FailureReason::None:
         return Verdict::Converted;
     case FailureReason::SameFileAsEarlier:
-        return Verdict::Duplicate;
     case FailureReason::NotGb2312:
     case FailureReason::NotBig5:
     case FailureReason::NotUtf8:
@@ -81,7 +80,6 @@ std::string DryRunLine(const std::string& file, FailureReason reason) {
     switch (VerdictOf(reason)) {
     case Verdict::Converted:
         return file + ": would convert";
-    case Verdict::Duplicate:
     case Verdict::Skipped:
         return file + ": would skip: " + std::string(ReasonText(reason));
     default:

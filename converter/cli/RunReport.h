@@ -13,9 +13,9 @@ namespace veltran::cli {
 /** How a file's outcome counts in the summary and the exit status. */
 enum class Verdict {
     Converted,
-    Duplicate, // a second name for a file this run converted: counted as skipped, not a fault
-    Skipped,   // left as it was on purpose: not in the source encoding, or refused by --strict
-    Failed,    // the conversion was tried and went wrong
+    Skipped, // left as it was on purpose: not in the source encoding, refused by --strict,
+             // or a second name for a file this run converted
+    Failed,  // the conversion was tried and went wrong
 };
 
 Verdict VerdictOf(FailureReason reason);
@@ -35,7 +35,7 @@ std::string DryRunLine(const std::string& file, FailureReason reason);
 
 struct RunCounts {
     std::size_t converted = 0;
-    std::size_t skipped = 0; // duplicates included
+    std::size_t skipped = 0;
     std::size_t failed = 0;
     std::size_t lostCharacters = 0;
     std::size_t filesLosingCharacters = 0;

@@ -1,4 +1,6 @@
 #include "ContentCodec.h"
+#include "PageCodec.h"
+#include "Utf8Codec.h"
 
 #include <gtest/gtest.h>
 
@@ -147,6 +149,40 @@ TEST(CodePages, Big5TakesTheTraditionalFormsItHolds) {
     EXPECT_EQ(big5(u"鹚瘘镎"), "\xF5\xAC\xBF\x62\xEB\xE5");
     EXPECT_EQ(big5(u"为a한"), "\xAC\xB0"
                               "a?");
+}
+
+// Content with bytes that form no character goes to ICU in slices its 32-bit lengths take.
+// Small slices put a cut inside every character of these inputs; each must decode as
+// the whole does in one piece.
+TEST(IcuSlices, ContentCutAnywhereDecodesAsOnePiece) {
+    const std::vector<std::string> pageInputs{
+        "\xB0\x20head\xD6\xD0\xCE\xC4", // a lead byte before a space, then 中文
+        "a\xD6\xD0\xD6",                // a lead byte at the end
+        "\xA4\xA4\xB0\xEA\x81\x30\xFF\xFA\x40x",
+        "\x80\x80\xFE\xFE\xA1",
+    };
+    for (const CodePage page : {CodePage::Gbk936, CodePage::Big5950}) {
+        for (const std::string& input : pageInputs) {
+            const std::u16string whole = DecodeCodePageThroughIcu(page, input, input.size());
+            for (size_t slice = 1; slice < input.size(); ++slice) {
+                EXPECT_EQ(DecodeCodePageThroughIcu(page, input, slice), whole)
+                    << testing::PrintToString(input) << " in slices of " << slice;
+            }
+        }
+    }
+    const std::vector<std::string> utf8Inputs{
+        "a\xE4\xB8\xAD\xF0\xA0\x80\x80\xFF\xC3(", // 3 and 4 bytes, then malformed
+        "\xE4\xB8 \xE4\xB8\xAD\x80\x80\x80\x80\xE4",
+        "\xF0\x90\x80\xF4\x90\x80\x80\xED\xA0\x80\xC2",
+    };
+    for (const std::string& input : utf8Inputs) {
+        const std::u16string whole = Utf8DecodeThroughIcu(input, input.size());
+        EXPECT_NE(whole.find(u'\uFFFD'), std::u16string::npos);
+        for (size_t slice = 1; slice < input.size(); ++slice) {
+            EXPECT_EQ(Utf8DecodeThroughIcu(input, slice), whole)
+                << testing::PrintToString(input) << " in slices of " << slice;
+        }
+    }
 }
 
 } // namespace

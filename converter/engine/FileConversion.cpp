@@ -1,5 +1,6 @@
 #include "FileConversion.h"
 
+#include "ContentCheck.h"
 #include "ContentCodec.h"
 #include "FileLoading.h"
 #include "FileStore.h"
@@ -81,12 +82,16 @@ ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& opti
     return converted;
 }
 
-// Every character gives at least one byte: no bytes means an empty text, which
-// code pages 936 and 950 cannot encode.
 ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
     const EncodingId source = options.Source;
     const EncodingId target = options.Target;
     ConvertedContent converted;
+    if (!options.Force) {
+        converted.Result.Reason = CheckContent(content, source);
+        if (!converted.Result.Ok()) {
+            return converted;
+        }
+    }
     bool transcoded = false;
     if (!options.ApplyRules && !options.Phrases && !options.FixCharset) {
         // Without rules in between, both mappings ride along in one pass, bytes to bytes.
@@ -108,6 +113,8 @@ ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
             return converted;
         }
     }
+    // Every character gives at least one byte: no bytes means an empty text, which
+    // code pages 936 and 950 cannot encode.
     if (converted.Output.empty() && target != EncUtf8) {
         converted.Result.Reason = FailureReason::EmptyText;
         return converted;
@@ -141,21 +148,18 @@ ConversionResult ConvertFile(const std::filesystem::path& path, const Conversion
                                   PhraseMappingAvailable(PhraseConversion::ToTaiwan)))) {
             return {FailureReason::TablesUnavailable};
         }
-        auto content = ReadFileBytes(path);
-        if (!content) {
-            return {FailureReason::CannotRead};
+        FileContent read = ReadFileContent(path);
+        if (read.Reason != FailureReason::None) {
+            return {read.Reason};
         }
-        ConvertedContent converted = ConvertContent(std::move(*content), options);
+        ConvertedContent converted = ConvertContent(std::move(read.Content), options);
         if (report) {
             *report = std::move(converted.Report);
         }
         if (!converted.Result.Ok() || options.DryRun) {
             return converted.Result;
         }
-        if (!ReplaceFileContent(path, converted.Output, options.KeepBackup)) {
-            return {FailureReason::CannotWrite};
-        }
-        return {};
+        return {ReplaceFileContent(path, converted.Output, options.KeepBackup, read.Stamp)};
     } catch (const std::bad_alloc&) {
         return {FailureReason::OutOfMemory};
     } catch (const std::exception&) {

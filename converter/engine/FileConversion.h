@@ -18,6 +18,7 @@ struct ConversionOptions {
     bool KeepBackup = false; // the old content stays under name + ".bak"
     bool ApplyRules = false; // Rules are applied to the simplified text
     bool WriteMark = false;  // counts only for the target EncUtf8
+    bool Force = false;      // converts content that does not fit the source encoding
     RuleTable Rules{};
     // What the command line adds; the window leaves them all unset.
     bool Phrases = false;    // map by phrase (PhraseMapping.h) instead of character by character
@@ -43,7 +44,8 @@ struct PageReport {
 };
 
 /**
- * Converts one file in place. On success the new content stands complete under the
+ * Converts one file in place, refusing content that does not fit the source encoding
+ * unless Force is set (see ConvertContent). On success the new content stands complete under the
  * file's own name (and the old content under name + ".bak" when KeepBackup is set). On
  * failure the file under its own name is exactly as it was, and the reason says why.
  * A path that is a symbolic link keeps the link: the file it points to is converted
@@ -60,7 +62,9 @@ struct ConvertedContent {
 };
 
 /**
- * The bytes a file with this content holds after the conversion: decoded by the source
+ * The bytes a file with this content holds after the conversion. Unless Force is set, the
+ * content must first fit the source encoding (CheckContent); otherwise the reason says
+ * how it does not. Then it is decoded by the source
  * (a file with the mark as UTF-8), brought to the simplified script, rules applied when
  * asked, mapped to the traditional script for a BIG5 target (and for a BIG5 source with
  * a UTF-8 target) and encoded for the target. Characters the target cannot hold become

@@ -9,8 +9,6 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -189,7 +187,6 @@ TEST(FileConversion, NothingBecomesAQuestionMarkThatTheTargetHolds) {
          EncBig5, "??"},
         {"what GB lacks becomes one question mark each", "\xEF\xBB\xBF\xE2\x80\x8B\xF0\xA0\x80\x80",
          EncGb, EncGb, "??"},
-        {"NUL carried", "a\0\xD6\xD0"s, EncGb, EncUtf8, "a\0\xE4\xB8\xAD"s},
     };
     TempFolder folder;
     for (const auto& c : cases) {
@@ -197,6 +194,53 @@ TEST(FileConversion, NothingBecomesAQuestionMarkThatTheTargetHolds) {
         const fs::path file = folder / "page.htm";
         WriteBytes(file, c.input);
         ASSERT_TRUE(ConvertFile(file, {.Source = c.source, .Target = c.target}).Ok());
+        EXPECT_EQ(ReadBytes(file), c.expected);
+    }
+}
+
+TEST(FileConversion, ContentNotInTheSourceEncodingIsLeftWithItsBackup) {
+    struct Case {
+        const char* name;
+        std::string input;
+        EncodingId source;
+        FailureReason reason;
+    };
+    const std::vector<Case> cases{
+        {"a page converted before, run again", Utf8Simplified, EncGb, FailureReason::AlreadyUtf8},
+        {"GB18030 four-byte sequence", GbSimplified + "\x81\x30\x81\x30", EncGb,
+         FailureReason::NotGb2312},
+        {"a database under a page name", "\0\x01\0\0Standard Jet DB\0"s, EncGb,
+         FailureReason::BinaryFile},
+        {"GB page read as UTF-8", GbSimplified, EncUtf8, FailureReason::NotUtf8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const fs::path file = folder / "page.htm";
+        WriteBytes(file, c.input);
+        WriteBytes(folder / "page.htm.bak", "the only good backup");
+        EXPECT_EQ(
+            ConvertFile(file, {.Source = c.source, .Target = EncUtf8, .KeepBackup = true}).Reason,
+            c.reason);
+        EXPECT_EQ(ReadBytes(file), c.input);
+        EXPECT_EQ(ReadBytes(folder / "page.htm.bak"), "the only good backup");
+    }
+}
+
+TEST(FileConversion, ForceConvertsWhatTheCheckRefuses) {
+    const std::vector<ConversionCase> cases{
+        {"a\0\xD6\xD0"s, EncGb, EncUtf8, "a\0\xE4\xB8\xAD"s},
+        {"a\xFF"s, EncUtf8, EncUtf8, "a\xEF\xBF\xBD"},
+        // 中 read as GB: the garbled text the user asked for.
+        {"\xE4\xB8\xAD", EncGb, EncUtf8, "\xE6\xB6\x93\xEF\xBF\xBD"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        const fs::path file = folder / "page.htm";
+        WriteBytes(file, c.input);
+        ASSERT_TRUE(
+            ConvertFile(file, {.Source = c.source, .Target = c.target, .Force = true}).Ok());
         EXPECT_EQ(ReadBytes(file), c.expected);
     }
 }
@@ -276,28 +320,27 @@ class FailedConversion : public testing::Test {
     }
     void ExpectUntouched() const {
         EXPECT_EQ(ReadBytes(file), GbTraditional);
+        EXPECT_EQ(ReadBytes(backup), "older backup");
         EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
     }
+    const ConversionOptions GbToUtf8WithBackup{
+        .Source = EncGb, .Target = EncUtf8, .KeepBackup = true};
     TempFolder folder;
     fs::path file = folder / "page.htm";
     fs::path backup = folder / "page.htm.bak";
 };
 
 TEST_F(FailedConversion, MissingFileFails) {
-    EXPECT_FALSE(ConvertFile(folder / "missing.htm",
-                             {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true})
-                     .Ok());
+    EXPECT_EQ(ConvertFile(folder / "missing.htm", GbToUtf8WithBackup).Reason,
+              FailureReason::CannotRead);
     ExpectUntouched();
 }
 
 TEST_F(FailedConversion, FolderInPlaceOfAFileFails) {
     fs::create_directory(folder / "dir.htm");
-    EXPECT_FALSE(
-        ConvertFile(folder / "dir.htm", {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true})
-            .Ok());
-    EXPECT_FALSE(
-        ConvertFile(file / "below.htm", {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true})
-            .Ok());
+    EXPECT_EQ(ConvertFile(folder / "dir.htm", GbToUtf8WithBackup).Reason, FailureReason::NotAFile);
+    EXPECT_EQ(ConvertFile(file / "below.htm", GbToUtf8WithBackup).Reason,
+              FailureReason::CannotRead);
     fs::remove(folder / "dir.htm");
     ExpectUntouched();
 }
@@ -308,18 +351,18 @@ TEST_F(FailedConversion, UnreadableFileFails) {
                         "and folder cases cover the read failure";
     }
     fs::permissions(file, fs::perms::none);
-    EXPECT_FALSE(ConvertFile(file, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}).Ok());
+    EXPECT_EQ(ConvertFile(file, GbToUtf8WithBackup).Reason, FailureReason::NoPermission);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
     ExpectUntouched();
 }
 
 TEST_F(FailedConversion, ReadOnlyFolderFails) {
     if (test::IgnoresPermissions()) {
-        GTEST_SKIP() << "permission bits do not stop this user from writing; "
-                        "FailedWriteLeavesSourceIntact covers the write failure";
+        GTEST_SKIP() << "permission bits do not stop this user from writing; the command "
+                        "line's file size limit test covers the write failure";
     }
     fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_FALSE(ConvertFile(file, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}).Ok());
+    EXPECT_EQ(ConvertFile(file, GbToUtf8WithBackup).Reason, FailureReason::NoPermission);
     fs::permissions(folder.Path(), fs::perms::owner_all);
     ExpectUntouched();
 }
@@ -329,7 +372,7 @@ TEST_F(FailedConversion, BackupThatCannotBeReplacedFails) {
     fs::remove(backup);
     fs::create_directory(backup);
     WriteBytes(backup / "inside", "x");
-    EXPECT_FALSE(ConvertFile(file, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}).Ok());
+    EXPECT_EQ(ConvertFile(file, GbToUtf8WithBackup).Reason, FailureReason::CannotWrite);
     EXPECT_EQ(ReadBytes(file), GbTraditional);
     EXPECT_EQ(ReadBytes(backup / "inside"), "x");
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
@@ -337,30 +380,10 @@ TEST_F(FailedConversion, BackupThatCannotBeReplacedFails) {
     WriteBytes(backup, "older backup");
 }
 
-#ifndef _WIN32
-TEST_F(FailedConversion, FailedWriteLeavesSourceIntact) {
-    // A file size limit makes writing the new content fail, also for root.
-    const std::string large(64 * 1024, 'x');
-    WriteBytes(file, large + GbTraditional);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = saved;
-    limited.rlim_cur = 1024;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    const bool converted = ConvertFile(file, {.Source = EncGb, .Target = EncUtf8}).Ok();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-    EXPECT_FALSE(converted);
-    EXPECT_EQ(ReadBytes(file), large + GbTraditional);
-    EXPECT_EQ(ReadBytes(backup), "older backup");
-    EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
-}
-#endif
-
 TEST_F(FailedConversion, EmptyTextForGbLeavesOlderBackup) {
     WriteBytes(file, "");
-    EXPECT_FALSE(ConvertFile(file, {.Source = EncGb, .Target = EncGb, .KeepBackup = true}).Ok());
+    EXPECT_EQ(ConvertFile(file, {.Source = EncGb, .Target = EncGb, .KeepBackup = true}).Reason,
+              FailureReason::EmptyText);
     EXPECT_EQ(ReadBytes(file), "");
     EXPECT_EQ(ReadBytes(backup), "older backup");
 }
@@ -398,11 +421,14 @@ TEST(ConvertContent, OnePassAndStepwiseConversionAgree) {
                 SCOPED_TRACE(testing::PrintToString(input) + " " + Name(source) + " to " +
                              Name(target));
                 EXPECT_EQ(
-                    NewContent(input, {.Source = source, .Target = target, .WriteMark = true}),
+                    NewContent(
+                        input,
+                        {.Source = source, .Target = target, .WriteMark = true, .Force = true}),
                     NewContent(input, {.Source = source,
                                        .Target = target,
                                        .ApplyRules = true,
                                        .WriteMark = true,
+                                       .Force = true,
                                        .Rules = noRules}));
             }
         }
@@ -412,10 +438,11 @@ TEST(ConvertContent, OnePassAndStepwiseConversionAgree) {
 TEST(ConvertContent, MalformedBytesBecomeReplacementCharacters) {
     EXPECT_EQ(NewContent("a\xFF"
                          "b",
-                         {.Source = EncUtf8, .Target = EncUtf8}),
+                         {.Source = EncUtf8, .Target = EncUtf8, .Force = true}),
               "a\xEF\xBF\xBD"
               "b");
-    const auto truncated = NewContent("\xD6\xD0\xD6", {.Source = EncGb, .Target = EncUtf8});
+    const auto truncated =
+        NewContent("\xD6\xD0\xD6", {.Source = EncGb, .Target = EncUtf8, .Force = true});
     ASSERT_TRUE(truncated.has_value());
     EXPECT_EQ(truncated->substr(0, 3), "\xE4\xB8\xAD");
     EXPECT_GT(truncated->size(), 3u) << "the lone lead byte is not dropped";

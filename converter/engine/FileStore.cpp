@@ -1,120 +1,196 @@
 #include "FileStore.h"
 
-#include "PlatformFile.h"
-
-#include <fstream>
-#include <random>
-#include <string>
-
 namespace veltran {
 namespace fs = std::filesystem;
 
 namespace {
 
-// A hidden name in the same folder, so that the final rename stays on one file system.
-fs::path SideName(const fs::path& file, const std::string& purpose) {
-    static thread_local std::mt19937_64 random{std::random_device{}()};
-    fs::path side = file.parent_path() / ".";
-    side.concat(file.filename().native());
-    side.concat("." + purpose + "-" + std::to_string(random() % 1000000000) + ".tmp");
-    return side;
+bool Is(std::error_code error, std::errc condition) {
+    return error == std::make_error_condition(condition);
 }
 
-// Writes the bytes under a fresh side name; returns that name, or an empty path.
-fs::path WriteSideFile(const fs::path& file, const Bytes& bytes) {
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        const fs::path side = SideName(file, "veltran");
-        std::error_code error;
-        if (fs::exists(fs::symlink_status(side, error))) {
-            continue;
-        }
-        return WriteNewFileDurably(side, bytes) ? side : fs::path();
+FailureReason ReasonOfRead(std::error_code error) {
+    if (Is(error, std::errc::permission_denied) || Is(error, std::errc::operation_not_permitted)) {
+        return FailureReason::NoPermission;
     }
-    return {};
+    if (Is(error, std::errc::is_a_directory) || Is(error, std::errc::invalid_argument)) {
+        return FailureReason::NotAFile;
+    }
+    if (Is(error, std::errc::file_too_large) || Is(error, std::errc::value_too_large)) {
+        return FailureReason::FileTooLarge;
+    }
+    return FailureReason::CannotRead;
 }
 
-fs::path CopySideFile(const fs::path& file) {
-    std::error_code error;
-    const fs::path side = SideName(file, "backup");
-    if (!fs::copy_file(file, side, fs::copy_options::none, error) || !FlushFileToDisk(side)) {
-        fs::remove(side, error);
-        return {};
+FailureReason ReasonOfWrite(std::error_code error) {
+    if (Is(error, std::errc::no_space_on_device)) {
+        return FailureReason::DiskFull;
     }
-    CopyOwnership(file, side);
-    return side;
+    if (Is(error, std::errc::file_too_large)) {
+        return FailureReason::FileTooLarge;
+    }
+    if (Is(error, std::errc::permission_denied) || Is(error, std::errc::operation_not_permitted) ||
+        Is(error, std::errc::read_only_file_system)) {
+        return FailureReason::NoPermission;
+    }
+    return FailureReason::CannotWrite;
+}
+
+fs::path FolderOf(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
+fs::path BackupName(const fs::path& file) {
+    fs::path backup = file;
+    backup += ".bak";
+    return backup;
 }
 
 } // namespace
 
-std::optional<Bytes> ReadFileBytes(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
-        return std::nullopt;
+FileContent ReadFileContent(const fs::path& path) {
+    FileContent read;
+    if (const std::error_code error = ReadWholeFile(path, read.Content, read.Stamp)) {
+        read.Reason = ReasonOfRead(error);
+        read.Content.clear();
     }
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) {
-        return std::nullopt;
-    }
-    stream.seekg(0, std::ios::end);
-    const std::streamoff length = stream.tellg();
-    if (length < 0) {
-        return std::nullopt;
-    }
-    stream.seekg(0, std::ios::beg);
-    Bytes bytes(static_cast<size_t>(length), '\0');
-    if (length > 0 && !stream.read(bytes.data(), length)) {
-        return std::nullopt;
-    }
-    return bytes;
+    return read;
 }
 
-bool ReplaceFileContent(const fs::path& path, const Bytes& content, bool keepBackup) {
+std::optional<Bytes> ReadFileBytes(const fs::path& path) {
+    FileContent read = ReadFileContent(path);
+    if (read.Reason != FailureReason::None) {
+        return std::nullopt;
+    }
+    return std::move(read.Content);
+}
+
+FailureReason ResolveFile(const fs::path& path, fs::path& file) {
     std::error_code error;
-    const fs::path file = fs::is_symlink(path, error) ? fs::canonical(path, error) : path;
+    file = fs::is_symlink(fs::symlink_status(path, error)) ? fs::canonical(path, error) : path;
     if (error) {
-        return false;
+        return ReasonOfRead(error);
     }
     const fs::file_status status = fs::status(file, error);
-    if (error || !fs::is_regular_file(status)) {
-        return false;
-    }
-
-    const fs::path newFile = WriteSideFile(file, content);
-    if (newFile.empty()) {
-        return false;
-    }
-    CopyOwnership(file, newFile);
-    // After the owner: changing the owner may clear set-user-ID bits.
-    fs::permissions(newFile, status.permissions(), fs::perm_options::replace, error);
     if (error) {
-        fs::remove(newFile, error);
-        return false;
+        return ReasonOfRead(error);
     }
+    return fs::is_regular_file(status) ? FailureReason::None : FailureReason::NotAFile;
+}
 
-    if (keepBackup) {
-        // A copy renamed onto the backup name: an older backup is replaced in one step
-        // and the source keeps its name all the while.
-        const fs::path backupCopy = CopySideFile(file);
-        fs::path backup = file;
-        backup += ".bak";
-        if (backupCopy.empty() || (fs::rename(backupCopy, backup, error), error)) {
-            std::error_code ignored;
-            if (!backupCopy.empty()) {
-                fs::remove(backupCopy, ignored);
-            }
-            fs::remove(newFile, ignored);
-            return false;
+FailureReason WriteTemporary(const fs::path& file, const Bytes& content,
+                             std::unique_ptr<TemporaryFile>& temporary) {
+    temporary = std::make_unique<TemporaryFile>();
+    std::error_code error = temporary->Create(FolderOf(file));
+    if (!error) {
+        error = temporary->Write(content);
+    }
+    if (!error) {
+        error = temporary->TakeOwnershipOf(file);
+    }
+    if (error) {
+        temporary.reset();
+        return ReasonOfWrite(error);
+    }
+    return FailureReason::None;
+}
+
+FailureReason FlushTemporary(TemporaryFile& temporary) {
+    const std::error_code error = temporary.Flush();
+    return error ? ReasonOfWrite(error) : FailureReason::None;
+}
+
+FailureReason CheckUnchanged(const fs::path& file, const FileStamp& stamp) {
+    FileStamp now;
+    if (StampOf(file, now) || now != stamp) {
+        return FailureReason::ChangedDuringConversion;
+    }
+    return FailureReason::None;
+}
+
+FailureReason KeepBackup(const fs::path& file) {
+    // Made under a temporary name and renamed onto the backup's: an older backup is
+    // replaced in one step, and a crash leaves at most a temporary name behind.
+    const fs::path folder = FolderOf(file);
+    fs::path side;
+    std::error_code error;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        side = TemporaryName(folder);
+        error = HardLink(file, side);
+        if (!Is(error, std::errc::file_exists)) {
+            break;
         }
     }
-
-    fs::rename(newFile, file, error);
+    if (error && LinksImpossible(error)) {
+        error = CopyKeepingTimes(file, side);
+    }
+    if (error) {
+        return ReasonOfWrite(error);
+    }
+    fs::rename(side, BackupName(file), error);
     if (error) {
         std::error_code ignored;
-        fs::remove(newFile, ignored);
-        return false;
+        fs::remove(side, ignored);
+        return ReasonOfWrite(error);
     }
-    FlushFolderToDisk(file.parent_path().empty() ? fs::path(".") : file.parent_path());
-    return true;
+    return FailureReason::None;
+}
+
+FailureReason PutInPlace(TemporaryFile& temporary, const fs::path& file) {
+    const std::error_code error = temporary.PutInPlaceOf(file);
+    return error ? ReasonOfWrite(error) : FailureReason::None;
+}
+
+void FlushFolder(const fs::path& file) {
+    FlushFolderToDisk(FolderOf(file));
+}
+
+FailureReason ReplaceFileContent(const fs::path& path, const Bytes& content, bool keepBackup,
+                                 const FileStamp& stamp) {
+    fs::path file;
+    FailureReason reason = ResolveFile(path, file);
+    std::unique_ptr<TemporaryFile> temporary;
+    if (reason == FailureReason::None) {
+        reason = WriteTemporary(file, content, temporary);
+    }
+    if (reason == FailureReason::None) {
+        reason = FlushTemporary(*temporary);
+    }
+    // Checked before the backup, so that a file being written keeps its older backup, and
+    // again just before the rename, to keep the window for a lost change small.
+    if (reason == FailureReason::None) {
+        reason = CheckUnchanged(file, stamp);
+    }
+    if (reason == FailureReason::None && keepBackup) {
+        reason = KeepBackup(file);
+    }
+    if (reason == FailureReason::None) {
+        reason = CheckUnchanged(file, stamp);
+    }
+    if (reason == FailureReason::None) {
+        reason = PutInPlace(*temporary, file);
+    }
+    if (reason == FailureReason::None) {
+        FlushFolder(file);
+    }
+    return reason;
+}
+
+int RemoveStaleTemporaries(const fs::path& folder, fs::file_time_type olderThan) {
+    int removed = 0;
+    std::error_code error;
+    for (fs::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::error_code ignored;
+        if (!IsTemporaryName(entry->path()) || !entry->is_regular_file(ignored) ||
+            entry->last_write_time(ignored) >= olderThan || ignored) {
+            continue;
+        }
+        if (fs::remove(entry->path(), ignored)) {
+            ++removed;
+        }
+    }
+    return removed;
 }
 
 } // namespace veltran

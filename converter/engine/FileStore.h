@@ -1,25 +1,79 @@
 #pragma once
 
+#include "ConversionResult.h"
 #include "Encoding.h"
+#include "PlatformFile.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 
+// Reading a file whole and putting new content under its name so that the name always
+// holds either the complete old or the complete new content. The steps of a replacement
+// are separate functions so that a caller may group the flushes of many files.
 namespace veltran {
+
+/** A file's whole content and the stamp of what was read. */
+struct FileContent {
+    FailureReason Reason = FailureReason::None;
+    Bytes Content;
+    FileStamp Stamp;
+};
+
+/** Reads a regular file whole (through symbolic links). */
+FileContent ReadFileContent(const std::filesystem::path& path);
 
 /** The whole content of a regular file (through symbolic links); nullopt when unreadable. */
 std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path);
 
+/** The file a name stands for: the target of a symbolic link, else the name itself. */
+FailureReason ResolveFile(const std::filesystem::path& path, std::filesystem::path& file);
+
 /**
- * Puts the content under the file's name so that the name always holds either the
- * complete old or the complete new content: the new content is written and flushed to
- * a temporary file beside it first, then renamed onto the name. keepBackup leaves the old
- * content under name + ".bak". The new file keeps the old one's permission bits (and,
- * where the user may, its owner and group).
- * A name that is a symbolic link keeps the link: the file it points to is replaced and
- * the backup goes beside that file. On false the file and its folder are as they were,
- * except that an older backup may have been replaced by a copy of the current content.
+ * Step 1: the new content written to a temporary file in the file's folder (unnamed where
+ * the platform allows), with the file's permission bits and, where the user may, its
+ * owner and group. Nothing of it remains if it is dropped before PutInPlace.
  */
-bool ReplaceFileContent(const std::filesystem::path& path, const Bytes& content, bool keepBackup);
+FailureReason WriteTemporary(const std::filesystem::path& file, const Bytes& content,
+                             std::unique_ptr<TemporaryFile>& temporary);
+
+/** Step 2: the temporary file's content flushed to the disk. */
+FailureReason FlushTemporary(TemporaryFile& temporary);
+
+/** ChangedDuringConversion when the file's size, time or identity differ from the stamp. */
+FailureReason CheckUnchanged(const std::filesystem::path& file, const FileStamp& stamp);
+
+/**
+ * Step 3 (with keep-backup): the file as it is becomes also name + ".bak", replacing an
+ * older backup in one step. By a hard link, so the backup is the original itself, with
+ * its timestamps and no second copy; where links are impossible, by a copy that keeps the
+ * timestamps. On failure the older backup is as it was.
+ */
+FailureReason KeepBackup(const std::filesystem::path& file);
+
+/** Step 4: the temporary file renamed onto the file's name. */
+FailureReason PutInPlace(TemporaryFile& temporary, const std::filesystem::path& file);
+
+/** Step 5: the folder's renames made durable (best effort). */
+void FlushFolder(const std::filesystem::path& file);
+
+/**
+ * All steps for one file: the new content under the name, the old one under name + ".bak"
+ * with keepBackup. Fails with ChangedDuringConversion, leaving the file as it is, when it
+ * no longer matches the stamp of what was read. A name that is a symbolic link keeps the
+ * link: the file it points to is replaced and the backup goes beside that file. On failure
+ * the file and its folder are as they were, except that an older backup may have been
+ * replaced by the current content.
+ */
+FailureReason ReplaceFileContent(const std::filesystem::path& path, const Bytes& content,
+                                 bool keepBackup, const FileStamp& stamp);
+
+/**
+ * Removes this program's temporary files that a crash left in the folder and that are
+ * older than the moment given (so that another run's files in progress stay).
+ * Returns how many it removed.
+ */
+int RemoveStaleTemporaries(const std::filesystem::path& folder,
+                           std::filesystem::file_time_type olderThan);
 
 } // namespace veltran

@@ -126,26 +126,44 @@ SetPtr RoundTripSet(CodePage page) {
     return set;
 }
 
-// Bytes that form no character take ICU's own substitutions. A converter holds state,
-// so each thread opens its own.
-std::u16string DecodeThroughIcu(CodePage page, std::string_view bytes) {
+} // namespace
+
+// A converter holds state, so each thread opens its own.
+std::u16string DecodeCodePageThroughIcu(CodePage page, std::string_view bytes, size_t sliceBytes) {
     thread_local ConverterPtr gbk = OpenConverter(CodePage::Gbk936);
     thread_local ConverterPtr big5 = OpenConverter(CodePage::Big5950);
     UConverter* converter = page == CodePage::Gbk936 ? gbk.get() : big5.get();
     ucnv_reset(converter);
+    // No byte gives more than one unit, substitutions included.
     std::u16string text(bytes.size(), u'\0');
-    UErrorCode error = U_ZERO_ERROR;
-    const int32_t length = ucnv_toUChars(converter, text.data(), static_cast<int32_t>(text.size()),
-                                         bytes.data(), static_cast<int32_t>(bytes.size()), &error);
-    if (U_FAILURE(error)) {
-        // Beyond ICU's 2 GiB: an empty text here would be written as the file's new content.
-        throw std::length_error("content too large to decode");
+    char16_t* out = text.data();
+    const char* in = bytes.data();
+    const char* const end = in + bytes.size();
+    for (bool flushed = false; !flushed;) {
+        const char* sliceEnd = in + std::min(sliceBytes, static_cast<size_t>(end - in));
+        const bool last = sliceEnd == end;
+        const auto room = static_cast<size_t>(text.data() + text.size() - out);
+        char16_t* outLimit = out + std::min(room, sliceBytes + 8);
+        UErrorCode error = U_ZERO_ERROR;
+        ucnv_toUnicode(converter, &out, outLimit, &in, sliceEnd, nullptr, last, &error);
+        if (error == U_BUFFER_OVERFLOW_ERROR) {
+            // ICU keeps what did not fit and gives it first on the next call.
+            if (out == text.data() + text.size()) {
+                const auto used = static_cast<size_t>(out - text.data());
+                text.resize(text.size() + sliceBytes + 8);
+                out = text.data() + used;
+            }
+            continue;
+        }
+        if (U_FAILURE(error)) {
+            // Not expected from these tables; an empty text must not become the file's content.
+            throw std::length_error("content cannot be decoded");
+        }
+        flushed = last && in == end;
     }
-    text.resize(static_cast<size_t>(length));
+    text.resize(static_cast<size_t>(out - text.data()));
     return text;
 }
-
-} // namespace
 
 const PageCodec& CodePageCodec(CodePage page, ScriptStep step) {
     static const std::array<PageCodec, 2> unmapped{BuildUnmappedCodec(CodePage::Gbk936),
@@ -170,7 +188,8 @@ std::u16string DecodeCodePage(CodePage page, std::string_view bytes, ScriptStep 
     // No character takes less than a byte.
     auto text = Transcode<std::u16string, 2>(
         n, n, [&](size_t& i, char32_t& c) { return codec.Next(in, n, i, c); }, AppendUtf16);
-    return text ? std::move(*text) : MapText(ScriptTable(step), DecodeThroughIcu(page, bytes));
+    return text ? std::move(*text)
+                : MapText(ScriptTable(step), DecodeCodePageThroughIcu(page, bytes));
 }
 
 Bytes EncodeCodePage(CodePage page, std::u16string_view text, ScriptStep step) {

@@ -89,6 +89,17 @@ std::u16string DecodeCodePage(CodePage page, std::string_view bytes,
 Bytes EncodeCodePage(CodePage page, std::u16string_view text,
                      ScriptStep step = ScriptStep::Unchanged);
 
+/** Slices small enough for ICU's 32-bit lengths, with room to spare for its buffers. */
+inline constexpr size_t IcuSliceBytes = size_t{1} << 28;
+
+/**
+ * Bytes decoded by ICU with its own substitutions for bytes that form no character, fed
+ * in slices of at most sliceBytes: ICU carries a character cut by a slice's end over to
+ * the next slice, so any length decodes as one piece would.
+ */
+std::u16string DecodeCodePageThroughIcu(CodePage page, std::string_view bytes,
+                                        size_t sliceBytes = IcuSliceBytes);
+
 /** Whether the page holds the code point both ways (no best-fit mappings). */
 bool CodePageHolds(CodePage page, char32_t codePoint);
 

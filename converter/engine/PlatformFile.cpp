@@ -1,110 +1,524 @@
 #include "PlatformFile.h"
 
+#include <limits>
+#include <random>
+#include <string>
+
 #ifdef _WIN32
 #include <windows.h>
 
 #include <algorithm>
 #else
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace veltran {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view TemporaryPrefix = ".veltran-";
+constexpr size_t TemporaryDigits = 8;
+
+bool IsHexDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+bool IsDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// ".NAME.veltran-N.tmp" and ".NAME.backup-N.tmp": what earlier versions left after a crash.
+bool IsEarlierTemporaryName(std::string_view name) {
+    constexpr std::string_view Suffix = ".tmp";
+    if (name.size() < 2 || name.front() != '.' || !name.ends_with(Suffix)) {
+        return false;
+    }
+    name.remove_suffix(Suffix.size());
+    const size_t dash = name.rfind('-');
+    if (dash == std::string_view::npos || !IsDigits(name.substr(dash + 1)) ||
+        name.size() - dash - 1 > 9) {
+        return false;
+    }
+    name = name.substr(0, dash);
+    for (const std::string_view purpose : {".veltran", ".backup"}) {
+        if (name.ends_with(purpose) && name.size() > purpose.size() + 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+fs::path TemporaryName(const fs::path& folder) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    constexpr char Hex[] = "0123456789abcdef";
+    std::string name(TemporaryPrefix);
+    std::uint64_t bits = random();
+    for (size_t i = 0; i < TemporaryDigits; ++i, bits >>= 4) {
+        name += Hex[bits & 0xF];
+    }
+    return folder / name;
+}
+
+std::optional<FileIdentity> IdentityOf(const fs::path& path) noexcept {
+    FileStamp stamp;
+    if (StampOf(path, stamp)) {
+        return std::nullopt;
+    }
+    return stamp.Identity;
+}
+
+bool IsTemporaryName(const fs::path& name) {
+    const std::string text = name.filename().string();
+    const std::string_view view(text);
+    if (view.size() == TemporaryPrefix.size() + TemporaryDigits &&
+        view.starts_with(TemporaryPrefix) && IsHexDigits(view.substr(TemporaryPrefix.size()))) {
+        return true;
+    }
+    return IsEarlierTemporaryName(view);
+}
 
 #ifdef _WIN32
 
-bool WriteNewFileDurably(const std::filesystem::path& path, const Bytes& bytes) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
+namespace {
+
+std::error_code LastError() {
+    return {static_cast<int>(GetLastError()), std::system_category()};
+}
+
+std::int64_t FileTimeNs(const FILETIME& time) {
+    // 100-ns ticks; the epoch does not matter as long as it is the same on both readings.
+    return static_cast<std::int64_t>((std::uint64_t(time.dwHighDateTime) << 32) |
+                                     time.dwLowDateTime) *
+           100;
+}
+
+std::error_code StampOfHandle(HANDLE file, FileStamp& stamp) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file, &info)) {
+        return LastError();
     }
-    bool ok = true;
+    stamp.Identity = {info.dwVolumeSerialNumber,
+                      (std::uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+    stamp.Size = (std::uint64_t(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    stamp.ModifiedNs = FileTimeNs(info.ftLastWriteTime);
+    return {};
+}
+
+HANDLE OpenForReading(const fs::path& path) {
+    return CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+} // namespace
+
+std::error_code StampOf(const fs::path& path, FileStamp& stamp) {
+    HANDLE file =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return LastError();
+    }
+    const std::error_code error = StampOfHandle(file, stamp);
+    CloseHandle(file);
+    return error;
+}
+
+std::error_code ReadWholeFile(const fs::path& path, Bytes& content, FileStamp& stamp) {
+    std::error_code error;
+    if (fs::is_directory(path, error)) {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    HANDLE file = OpenForReading(path);
+    if (file == INVALID_HANDLE_VALUE) {
+        return LastError();
+    }
+    error = StampOfHandle(file, stamp);
+    if (!error && stamp.Size > content.max_size()) {
+        error = std::make_error_code(std::errc::file_too_large);
+    }
+    if (!error) {
+        content.assign(static_cast<size_t>(stamp.Size), '\0');
+        size_t done = 0;
+        while (!error && done < content.size()) {
+            const DWORD chunk =
+                static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
+            DWORD read = 0;
+            if (!ReadFile(file, content.data() + done, chunk, &read, nullptr)) {
+                error = LastError();
+            } else if (read == 0) {
+                error = std::make_error_code(std::errc::io_error);
+            }
+            done += read;
+        }
+    }
+    CloseHandle(file);
+    return error;
+}
+
+TemporaryFile::~TemporaryFile() {
+    Discard();
+}
+
+void TemporaryFile::Discard() noexcept {
+    if (handle_) {
+        CloseHandle(handle_);
+        handle_ = nullptr;
+    }
+    if (!name_.empty()) {
+        DeleteFileW(name_.c_str());
+        name_.clear();
+    }
+}
+
+std::error_code TemporaryFile::Create(const fs::path& folder) {
+    folder_ = folder;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const fs::path name = TemporaryName(folder);
+        HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_HIDDEN, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            handle_ = file;
+            name_ = name;
+            return {};
+        }
+        if (GetLastError() != ERROR_FILE_EXISTS) {
+            return LastError();
+        }
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code TemporaryFile::Write(const Bytes& bytes) {
     size_t written = 0;
-    while (ok && written < bytes.size()) {
+    while (written < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - written, 1u << 30));
         DWORD done = 0;
-        ok = WriteFile(file, bytes.data() + written, chunk, &done, nullptr) && done > 0;
+        if (!WriteFile(handle_, bytes.data() + written, chunk, &done, nullptr)) {
+            return LastError();
+        }
         written += done;
     }
-    ok = ok && FlushFileBuffers(file);
-    ok = CloseHandle(file) && ok;
-    if (!ok) {
-        DeleteFileW(path.c_str());
-    }
-    return ok;
+    return {};
 }
 
-bool FlushFileToDisk(const std::filesystem::path& path) {
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        return false;
-    }
-    const bool ok = FlushFileBuffers(file);
-    return CloseHandle(file) && ok;
+std::error_code TemporaryFile::Flush() {
+    return FlushFileBuffers(handle_) ? std::error_code() : LastError();
 }
 
-void CopyOwnership(const std::filesystem::path&, const std::filesystem::path&) {
+std::error_code TemporaryFile::TakeOwnershipOf(const fs::path&) {
     // A new file takes the folder's inherited access rules; there is nothing to copy.
+    return {};
 }
 
-void FlushFolderToDisk(const std::filesystem::path&) {
+std::error_code TemporaryFile::PutInPlaceOf(const fs::path& name) {
+    CloseHandle(handle_);
+    handle_ = nullptr;
+    SetFileAttributesW(name_.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!MoveFileExW(name_.c_str(), name.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return LastError();
+    }
+    name_.clear();
+    return {};
+}
+
+std::error_code HardLink(const fs::path& existing, const fs::path& link) {
+    return CreateHardLinkW(link.c_str(), existing.c_str(), nullptr) ? std::error_code()
+                                                                    : LastError();
+}
+
+bool LinksImpossible(std::error_code error) {
+    return error.value() == ERROR_NOT_SUPPORTED || error.value() == ERROR_INVALID_FUNCTION ||
+           error.value() == ERROR_TOO_MANY_LINKS || error.value() == ERROR_NOT_SAME_DEVICE;
+}
+
+std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to) {
+    // CopyFile carries the attributes and the modification time over.
+    if (!CopyFileW(from.c_str(), to.c_str(), TRUE)) {
+        return LastError();
+    }
+    HANDLE file = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    const bool flushed = file != INVALID_HANDLE_VALUE && FlushFileBuffers(file);
+    const std::error_code error = flushed ? std::error_code() : LastError();
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+    }
+    if (error) {
+        DeleteFileW(to.c_str());
+    }
+    return error;
+}
+
+void FlushFolderToDisk(const fs::path&) {
     // NTFS journals renames; there is no folder handle to flush.
+}
+
+void IgnoreFileSizeLimitSignal() noexcept {
+    // Windows has no such signal: a write past a quota fails with its error.
 }
 
 #else
 
-bool WriteNewFileDurably(const std::filesystem::path& path, const Bytes& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = true;
+namespace {
+
+std::error_code Errno() {
+    // A quota is a disk that is full for this user.
+    return {errno == EDQUOT ? ENOSPC : errno, std::generic_category()};
+}
+
+FileStamp StampOfStat(const struct stat& status) {
+    FileStamp stamp;
+    stamp.Identity = {static_cast<std::uint64_t>(status.st_dev),
+                      static_cast<std::uint64_t>(status.st_ino)};
+    stamp.Size = static_cast<std::uint64_t>(status.st_size);
+    stamp.ModifiedNs =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    return stamp;
+}
+
+std::error_code WriteAll(int fd, const char* data, size_t size) {
     size_t written = 0;
-    while (ok && written < bytes.size()) {
-        const ssize_t done = ::write(fd, bytes.data() + written, bytes.size() - written);
+    while (written < size) {
+        const ssize_t done = ::write(fd, data + written, size - written);
         if (done > 0) {
             written += static_cast<size_t>(done);
         } else if (done < 0 && errno == EINTR) {
             continue;
         } else {
-            ok = false;
+            return done < 0 ? Errno() : std::make_error_code(std::errc::io_error);
         }
     }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(path.c_str());
-    }
-    return ok;
+    return {};
 }
 
-void CopyOwnership(const std::filesystem::path& from, const std::filesystem::path& to) {
+// Reads up to size bytes; fewer only at the end of the file.
+std::error_code ReadAll(int fd, char* data, size_t size, size_t& read) {
+    read = 0;
+    while (read < size) {
+        const ssize_t done = ::read(fd, data + read, size - read);
+        if (done > 0) {
+            read += static_cast<size_t>(done);
+        } else if (done == 0) {
+            return {};
+        } else if (errno != EINTR) {
+            return Errno();
+        }
+    }
+    return {};
+}
+
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    explicit operator bool() const { return fd_ >= 0; }
+
+  private:
+    int fd_;
+};
+
+} // namespace
+
+std::error_code StampOf(const fs::path& path, FileStamp& stamp) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        return Errno();
+    }
+    stamp = StampOfStat(status);
+    return {};
+}
+
+std::error_code ReadWholeFile(const fs::path& path, Bytes& content, FileStamp& stamp) {
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file) {
+        return Errno();
+    }
+    struct stat status {};
+    if (::fstat(file.get(), &status) != 0) {
+        return Errno();
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return std::make_error_code(std::errc::is_a_directory);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return std::make_error_code(std::errc::invalid_argument);
+    }
+    stamp = StampOfStat(status);
+    if (status.st_size < 0 || stamp.Size > content.max_size()) {
+        return std::make_error_code(std::errc::file_too_large);
+    }
+    content.assign(static_cast<size_t>(stamp.Size), '\0');
+    size_t read = 0;
+    if (const std::error_code error = ReadAll(file.get(), content.data(), content.size(), read)) {
+        return error;
+    }
+    // A file cut short while it was read must not be taken for its whole content.
+    return read == content.size() ? std::error_code() : std::make_error_code(std::errc::io_error);
+}
+
+TemporaryFile::~TemporaryFile() {
+    Discard();
+}
+
+void TemporaryFile::Discard() noexcept {
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
+    if (!name_.empty()) {
+        ::unlink(name_.c_str());
+        name_.clear();
+    }
+}
+
+std::error_code TemporaryFile::Create(const fs::path& folder) {
+    folder_ = folder;
+#ifdef O_TMPFILE
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd_ >= 0) {
+        return {};
+    }
+    // File systems without unnamed files say so in one of these ways; other errors
+    // (no permission, no space) would stop a named file as well.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        return Errno();
+    }
+#endif
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        const fs::path name = TemporaryName(folder);
+        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            name_ = name;
+            return {};
+        }
+        if (errno != EEXIST) {
+            return Errno();
+        }
+    }
+    return std::make_error_code(std::errc::file_exists);
+}
+
+std::error_code TemporaryFile::Write(const Bytes& bytes) {
+    return WriteAll(fd_, bytes.data(), bytes.size());
+}
+
+std::error_code TemporaryFile::Flush() {
+    return ::fsync(fd_) == 0 ? std::error_code() : Errno();
+}
+
+std::error_code TemporaryFile::TakeOwnershipOf(const fs::path& original) {
     struct stat owner {};
-    if (::stat(from.c_str(), &owner) == 0) {
-        // Refused for ordinary users unless nothing changes; the file then stays theirs.
-        [[maybe_unused]] const int ignored = ::chown(to.c_str(), owner.st_uid, owner.st_gid);
+    if (::stat(original.c_str(), &owner) != 0) {
+        return Errno();
     }
+    // Refused for ordinary users unless nothing changes; the file then stays theirs.
+    [[maybe_unused]] const int ignored = ::fchown(fd_, owner.st_uid, owner.st_gid);
+    // After the owner: changing the owner may clear set-user-ID bits.
+    return ::fchmod(fd_, owner.st_mode & 07777) == 0 ? std::error_code() : Errno();
 }
 
-bool FlushFileToDisk(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+std::error_code TemporaryFile::PutInPlaceOf(const fs::path& name) {
+    if (name_.empty()) {
+        // The unnamed file gets a short name only for the instant before the rename.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        for (int attempt = 0; attempt < 8 && name_.empty(); ++attempt) {
+            const fs::path candidate = TemporaryName(folder_);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) ==
+                0) {
+                name_ = candidate;
+            } else if (errno != EEXIST) {
+                return Errno();
+            }
+        }
+        if (name_.empty()) {
+            return std::make_error_code(std::errc::file_exists);
+        }
+    }
+    if (::rename(name_.c_str(), name.c_str()) != 0) {
+        return Errno();
+    }
+    name_.clear();
+    return {};
+}
+
+std::error_code HardLink(const fs::path& existing, const fs::path& link) {
+    return ::link(existing.c_str(), link.c_str()) == 0 ? std::error_code() : Errno();
+}
+
+bool LinksImpossible(std::error_code error) {
+    // FAT and similar say EPERM; a file at its link limit says EMLINK.
+    switch (error.value()) {
+    case EPERM:
+    case EMLINK:
+    case EXDEV:
+    case ENOSYS:
+    case EOPNOTSUPP:
+        return error.category() == std::generic_category();
+    default:
         return false;
     }
-    const bool ok = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && ok;
 }
 
-void FlushFolderToDisk(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to) {
+    const Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!source) {
+        return Errno();
     }
+    struct stat status {};
+    if (::fstat(source.get(), &status) != 0) {
+        return Errno();
+    }
+    const Descriptor copy(
+        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, status.st_mode & 0777));
+    if (!copy) {
+        return Errno();
+    }
+    std::error_code error;
+    std::string buffer(size_t{1} << 20, '\0');
+    for (size_t read = buffer.size(); !error && read == buffer.size();) {
+        error = ReadAll(source.get(), buffer.data(), buffer.size(), read);
+        if (!error) {
+            error = WriteAll(copy.get(), buffer.data(), read);
+        }
+    }
+    if (!error) {
+        [[maybe_unused]] const int ignored = ::fchown(copy.get(), status.st_uid, status.st_gid);
+        const timespec times[2] = {status.st_atim, status.st_mtim};
+        if (::fchmod(copy.get(), status.st_mode & 07777) != 0 ||
+            ::futimens(copy.get(), times) != 0 || ::fsync(copy.get()) != 0) {
+            error = Errno();
+        }
+    }
+    if (error) {
+        ::unlink(to.c_str());
+    }
+    return error;
+}
+
+void FlushFolderToDisk(const fs::path& folder) {
+    const Descriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory) {
+        ::fsync(directory.get());
+    }
+}
+
+void IgnoreFileSizeLimitSignal() noexcept {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 #endif

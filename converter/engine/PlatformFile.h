@@ -2,29 +2,109 @@
 
 #include "Encoding.h"
 
+#include <compare>
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <system_error>
 
-// The few file operations the standard library cannot do: exclusive creation and
-// flushing to the disk. Everything else uses std::filesystem.
+// The few file operations the standard library cannot do: identities, unnamed
+// temporaries, hard links and flushing to the disk. Everything else uses std::filesystem.
+// Errors come back as std::error_code; a quota exceeded is reported as no space left.
 namespace veltran {
 
-/**
- * Creates the file (failing when the name exists), writes all bytes and flushes them
- * to the disk. On false nothing of the file is left behind.
- */
-bool WriteNewFileDurably(const std::filesystem::path& path, const Bytes& bytes);
+/** Which file a name reaches (device and inode, or volume and file index). */
+struct FileIdentity {
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    auto operator<=>(const FileIdentity&) const = default;
+};
+
+/** What must not change between reading a file and replacing it. */
+struct FileStamp {
+    FileIdentity Identity;
+    std::uint64_t Size = 0;
+    std::int64_t ModifiedNs = 0; // modification time, nanoseconds since the epoch
+    bool operator==(const FileStamp&) const = default;
+};
+
+/** The identity and stamp of the file a name reaches (through symbolic links). */
+std::error_code StampOf(const std::filesystem::path& path, FileStamp& stamp);
+
+/** The identity of the file a name reaches (through symbolic links); nullopt when none. */
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) noexcept;
 
 /**
- * Gives the file the owner and group of another, where the platform has them and the
- * user may (best effort: a server's files stay readable by the server after root
- * converted them).
+ * Reads the whole regular file (through symbolic links) and the stamp of what was read.
+ * A name that is not a regular file gives std::errc::is_a_directory (for a folder) or
+ * std::errc::invalid_argument. A file that shrinks while it is read gives std::errc::io_error.
  */
-void CopyOwnership(const std::filesystem::path& from, const std::filesystem::path& to);
+std::error_code ReadWholeFile(const std::filesystem::path& path, Bytes& content, FileStamp& stamp);
 
-/** Flushes an existing file's content to the disk. */
-bool FlushFileToDisk(const std::filesystem::path& path);
+/**
+ * New content on its way to a name in the folder. Where the platform allows it the file has no
+ * name until it is put in place (a crash then leaves nothing behind); elsewhere it has a short
+ * hidden name that TemporaryName recognises. The destructor removes whatever is not in place.
+ */
+class TemporaryFile {
+  public:
+    TemporaryFile() = default;
+    ~TemporaryFile();
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    /** Creates the file in the folder, readable and writable by the owner only. */
+    std::error_code Create(const std::filesystem::path& folder);
+    /** Writes all bytes at the end. */
+    std::error_code Write(const Bytes& bytes);
+    /** Flushes the content to the disk. */
+    std::error_code Flush();
+    /** Gives it the permission bits and (where the user may) the owner and group of another. */
+    std::error_code TakeOwnershipOf(const std::filesystem::path& original);
+    /** Renames the file onto the name in the same folder, replacing what is there. */
+    std::error_code PutInPlaceOf(const std::filesystem::path& name);
+
+  private:
+    void Discard() noexcept;
+
+    std::filesystem::path folder_;
+    std::filesystem::path name_; // empty while the file has no name
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
+/**
+ * A fresh short hidden name in the folder (".veltran-" and 8 hexadecimal digits), the same
+ * length whatever the files' names, so that names up to the file system's limit convert.
+ */
+std::filesystem::path TemporaryName(const std::filesystem::path& folder);
+
+/** True for a name TemporaryName gives (or an earlier version of the program used). */
+bool IsTemporaryName(const std::filesystem::path& name);
+
+/** A second name for an existing file; fails where the file system has no links. */
+std::error_code HardLink(const std::filesystem::path& existing, const std::filesystem::path& link);
+
+/** True when a hard link failed because links are impossible there (so a copy must do). */
+bool LinksImpossible(std::error_code error);
+
+/**
+ * Copies the file to a new name with its permission bits and its access and modification
+ * times, flushed to the disk. On failure the new name does not exist.
+ */
+std::error_code CopyKeepingTimes(const std::filesystem::path& from,
+                                 const std::filesystem::path& to);
 
 /** Makes the folder's latest renames durable where the platform needs that (best effort). */
 void FlushFolderToDisk(const std::filesystem::path& folder);
+
+/**
+ * For a program's start: a write past the file size limit then fails with its error
+ * (file too large) instead of ending the program, so the other files are still tried.
+ */
+void IgnoreFileSizeLimitSignal() noexcept;
 
 } // namespace veltran

@@ -60,6 +60,12 @@ inline char* Utf8Put(char* out, char32_t c) {
     return out;
 }
 
+/**
+ * Bytes decoded by ICU, each malformed sequence one U+FFFD, in slices of at most
+ * sliceBytes (ICU's lengths are 32-bit), each cut moved back to where a sequence begins.
+ */
+std::u16string Utf8DecodeThroughIcu(std::string_view bytes, size_t sliceBytes);
+
 /** Bytes decoded (malformed sequences become U+FFFD as ICU and Windows do), then mapped. */
 std::u16string Utf8DecodeMapped(std::string_view bytes, const CharacterTable& map);
 

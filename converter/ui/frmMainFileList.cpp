@@ -5,6 +5,7 @@
 #include "FilePickers.h"
 #include "FileSearch.h"
 #include "ListEntry.h"
+#include "PlatformFile.h"
 #include "ShowMessage.h"
 #include "frmFind.h"
 
@@ -24,6 +25,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -90,12 +92,15 @@ class ListAppender {
   public:
     explicit ListAppender(QListWidget* list) : List(list) {
         Listed.reserve(list->count());
-        for (int i = 0; i < list->count(); ++i)
+        for (int i = 0; i < list->count(); ++i) {
             Listed.insert(EntryKey(*list->item(i)));
+            if (const auto identity = IdentityOf(EntryPath(*list->item(i))))
+                Identities.insert(*identity);
+        }
     }
 
     void Add(const QString& path) {
-        if (Take(PathKey(path)))
+        if (Take(PathKey(path), FileSystemPath(path)))
             Pending << path;
     }
 
@@ -105,7 +110,7 @@ class ListAppender {
             return;
         }
         // The entry shows what can be read of the name and keeps the path that reaches it.
-        if (!Take(NativeBytes(path)))
+        if (!Take(NativeBytes(path), path))
             return;
         Kept.emplace_back(Pending.size(), path);
         Pending << PathText(path);
@@ -122,8 +127,12 @@ class ListAppender {
     }
 
   private:
-    bool Take(const QByteArray& key) {
+    // A link beside its target, or another spelling of a listed path, is the same file.
+    bool Take(const QByteArray& key, const std::filesystem::path& path) {
         if (Listed.contains(key))
+            return false;
+        const auto identity = IdentityOf(path);
+        if (identity && !Identities.insert(*identity).second)
             return false;
         Listed.insert(key);
         return true;
@@ -131,6 +140,7 @@ class ListAppender {
 
     QListWidget* List;
     QSet<QByteArray> Listed;
+    std::set<FileIdentity> Identities;
     QStringList Pending;
     std::vector<std::pair<qsizetype, std::filesystem::path>> Kept; // by index in Pending
 };

@@ -120,6 +120,18 @@ class FileListWindowTest : public QObject {
                                                 .replaceInStrings("/", QDir::separator()));
     }
 
+    void addingSkipsALinkOrAnotherSpellingOfAListedFile() {
+        MakeFile("real.htm");
+        QVERIFY(QFile::link(Site->filePath("real.htm"), Site->filePath("link.htm")));
+        const std::filesystem::path site(Site->path().toStdU16String());
+        std::filesystem::create_hard_link(site / "real.htm", site / "hard.htm");
+        PickerAnswerer pickers{{Site->filePath("real.htm"), Site->filePath("link.htm")},
+                               {Site->filePath("hard.htm"), Site->path() + "/./real.htm"}};
+        QTest::mouseClick(Window->cmdAddFile, Qt::LeftButton);
+        QTest::mouseClick(Window->cmdAddFile, Qt::LeftButton);
+        QCOMPARE(Entries(Window->lstFiles), QStringList{Native("real.htm")});
+    }
+
     void folderAddWithoutContentFilterListsTheMatchingFiles() {
         MakeFile("a.htm");
         MakeFile("b.txt");

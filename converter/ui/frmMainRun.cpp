@@ -2,7 +2,7 @@
 #include "frmMain.h"
 
 #include "BatchRun.h"
-#include "FileConversion.h"
+#include "ConversionRun.h"
 #include "GeneralDate.h"
 #include "ListEntry.h"
 #include "ShowMessage.h"
@@ -60,7 +60,7 @@ class WindowBatchHost : public BatchHost {
     ConversionResult ConvertOne(const std::filesystem::path& path, const RunSettings& settings,
                                 const FileOptions& options) override {
         // The rule table as it stands now: the editor may change it between files.
-        return ConvertFile(path, {.Source = settings.Source,
+        return Run.Convert(path, {.Source = settings.Source,
                                   .Target = settings.Target,
                                   .KeepBackup = settings.KeepBackup,
                                   .ApplyRules = options.ApplyRules,
@@ -71,6 +71,7 @@ class WindowBatchHost : public BatchHost {
   private:
     frmMain& Window;
     int Highlighted = 0;
+    ConversionRun Run; // each file once, however many entries reach it
 };
 
 } // namespace
@@ -120,13 +121,17 @@ void frmMain::cmdStartConvert_Click() {
     } else if (result.FailureCount == 0) {
         ShowPlainMessage(QStringLiteral("文件处理完成。"), QStringLiteral("完成"),
                          MbOk | MbIconInformation, this);
-    } else {
+    } else if (logWritten) {
         ShowPlainMessage(QStringLiteral("处理完成，有 %1 个文件处理失败。更多信息请查看文件：%2")
                              .arg(result.FailureCount)
                              .arg(QDir::toNativeSeparators(LogFilePath)),
                          QStringLiteral("完成"), MbOk | MbIconWarning, this);
-        if (logWritten)
-            OpenInNotepad(LogFilePath);
+        OpenInNotepad(LogFilePath);
+    } else {
+        // The file at LogFilePath, if any, holds an earlier run: the message points nowhere.
+        ShowPlainMessage(
+            QStringLiteral("处理完成，有 %1 个文件处理失败。").arg(result.FailureCount),
+            QStringLiteral("完成"), MbOk | MbIconWarning, this);
     }
 }
 

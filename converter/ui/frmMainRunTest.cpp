@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 using namespace veltran;
@@ -172,7 +173,8 @@ class BatchWindowTest : public QObject {
         // at once, so the run stays quick.
         const QStringList files = AddFiles(entries == 1 ? 1 : 2);
         if (entries > 1) {
-            const QString last = Window->lstFiles->takeItem(1)->text();
+            const std::unique_ptr<QListWidgetItem> taken(Window->lstFiles->takeItem(1));
+            const QString last = taken->text();
             for (int i = 1; i < entries - 1; ++i)
                 Window->lstFiles->addItem(Folder->filePath(QString("missing %1.htm").arg(i)));
             Window->lstFiles->addItem(last);
@@ -427,9 +429,45 @@ class BatchWindowTest : public QObject {
         QCOMPARE(user.Seen[0].Icon, QMessageBox::Critical);
         QVERIFY(user.Seen[0].Text.startsWith("无法写入运行日志文件："));
         QCOMPARE(user.Seen[1].Title, QString("完成"));
-        QVERIFY(user.Seen[1].Text.startsWith("处理完成，有 1 个文件处理失败。"));
+        QCOMPARE(user.Seen[1].Text, QString("处理完成，有 1 个文件处理失败。"));
         QVERIFY(Editor->Paths.isEmpty());
         QCOMPARE(ReadBytes(files[0]), Utf8TextWithMark);
+    }
+
+    void contentNotInTheSourceEncodingFailsWithItsReason() {
+        const QStringList files = AddFiles(2);
+        const QByteArray converted("\xE4\xB8\xAD\xE6\x96\x87"); // 中文, a page run before
+        QFile page(files[1]);
+        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write(converted);
+        page.close();
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QCOMPARE(ReadBytes(files[0]), Utf8TextWithMark);
+        QCOMPARE(ReadBytes(files[1]), converted);
+        QVERIFY(!QFile::exists(files[1] + ".bak"));
+        QCOMPARE(LogLines().mid(4, 2),
+                 QStringList({"处理失败：" + files[1], "原因：内容已是 UTF-8 编码"}));
+    }
+
+    void entriesReachingTheSameFileConvertItOnce() {
+        const QStringList files = AddFiles(1);
+        // Entries the list took before the link to the first file appeared.
+        const QString link = QDir::toNativeSeparators(Folder->filePath("link.htm"));
+        QVERIFY(QFile::link(files[0], link));
+        Window->lstFiles->addItems({link, files[0]});
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QCOMPARE(ReadBytes(files[0]), Utf8TextWithMark);
+        QCOMPARE(ReadBytes(files[0] + ".bak"), GbText);
+        QCOMPARE(user.Seen.back().Text, "处理完成，有 2 个文件处理失败。更多信息请查看文件：" +
+                                            QDir::toNativeSeparators(Window->LogFilePath));
+        const QStringList log = LogLines();
+        QCOMPARE(log.mid(4, 4),
+                 QStringList({"处理失败：" + link, "原因：与前面的条目是同一个文件",
+                              "处理失败：" + files[0], "原因：与前面的条目是同一个文件"}));
     }
 
   private:

@@ -1,3 +1,4 @@
+#include "PlatformFile.h"
 #include "StartUp.h"
 #include "frmMain.h"
 
@@ -6,6 +7,7 @@
 #include <memory>
 
 int main(int argc, char* argv[]) {
+    veltran::IgnoreFileSizeLimitSignal();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Veltran"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltran"));
