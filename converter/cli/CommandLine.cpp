@@ -76,6 +76,36 @@ ConversionOptions OptionsFor(const ConversionRequest& request) {
             .DryRun = request.dryRun};
 }
 
+// What a finished entry prints: its report on standard output, why it was not converted on
+// standard error (a dry run says that in its report).
+struct EntryLines {
+    std::string out;
+    std::string err;
+};
+
+EntryLines LinesFor(const Entry& entry, const ConversionRequest& request) {
+    EntryLines lines;
+    const std::string file = entry.path.string();
+    if (!request.quiet) {
+        for (const auto& mismatch : entry.report.Mismatches) {
+            lines.out += MismatchLine(file, mismatch) + '\n';
+        }
+        for (const auto& rewrite : entry.report.Rewrites) {
+            lines.out += RewriteLine(file, rewrite) + '\n';
+        }
+        for (const auto& lost : entry.report.Lost) {
+            lines.out += LostCharacterLine(file, lost, request.target) + '\n';
+        }
+        if (request.dryRun) {
+            lines.out += DryRunLine(file, entry.result.Reason) + '\n';
+        }
+    }
+    if (!entry.result.Ok() && !request.dryRun) {
+        lines.err = file + ": " + std::string(ReasonText(entry.result.Reason)) + '\n';
+    }
+    return lines;
+}
+
 /**
  * Converts the entries on `jobs` threads and hands each to `finished` in list order, on
  * the calling thread, as soon as it and all before it are done; `waiting` is called
@@ -131,23 +161,13 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
     size_t doneFiles = 0;
     std::uintmax_t doneBytes = 0;
     const auto finished = [&](const Entry& entry) {
-        progress.Clear();
-        const std::string file = entry.path.string();
-        const PageReport& report = entry.report;
-        if (!request.quiet) {
-            for (const auto& mismatch : report.Mismatches) {
-                out << MismatchLine(file, mismatch) << '\n';
-            }
-            for (const auto& rewrite : report.Rewrites) {
-                out << RewriteLine(file, rewrite) << '\n';
-            }
-            for (const auto& lost : report.Lost) {
-                out << LostCharacterLine(file, lost, request.target) << '\n';
-            }
-            if (request.dryRun) {
-                out << DryRunLine(file, entry.result.Reason) << '\n';
-            }
+        const EntryLines lines = LinesFor(entry, request);
+        if (!lines.out.empty() || !lines.err.empty()) {
+            progress.Clear();
+            out << lines.out;
+            err << lines.err;
         }
+        const PageReport& report = entry.report;
         counts.lostCharacters += report.Lost.size();
         counts.filesLosingCharacters += report.Lost.empty() ? 0 : 1;
         switch (VerdictOf(entry.result.Reason)) {
@@ -162,10 +182,7 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
             break;
         }
         if (!entry.result.Ok()) {
-            if (!request.dryRun) {
-                err << file << ": " << ReasonText(entry.result.Reason) << '\n';
-            }
-            log += FailureRecord(DecodeContent(file, EncUtf8, ScriptStep::Unchanged),
+            log += FailureRecord(DecodeContent(entry.path.string(), EncUtf8, ScriptStep::Unchanged),
                                  entry.result.Reason);
         }
         ++doneFiles;
