@@ -244,20 +244,25 @@ TEST(CommandLine, PhrasesMapWholeWords) {
     TempFolder folder;
     const std::string page = (folder / "a.htm").string();
     const std::string hair = "\xCD\xB7\xB7\xA2"; // 头发 in GB2312
+    const std::string week = "\xB6\x67"; // 週 in BIG5, which becomes 周 through simplified
     struct Case {
         std::vector<std::string> args;
-        std::string big5;
+        std::string before;
+        std::string after;
     };
     const std::vector<Case> cases{
-        {{"--from", "gb", "--to", "big5"}, "\xC0\x59\xB5\x6F"},              // 頭發
-        {{"--from", "gb", "--to", "big5", "--phrases"}, "\xC0\x59\xBE\x76"}, // 頭髮
+        {{"--from", "gb", "--to", "big5"}, hair, "\xC0\x59\xB5\x6F"},              // 頭發
+        {{"--from", "gb", "--to", "big5", "--phrases"}, hair, "\xC0\x59\xBE\x76"}, // 頭髮
+        // Traditional text to a traditional target keeps its own characters.
+        {{"--from", "big5", "--to", "utf8", "--phrases"}, week, "\xE9\x80\xB1"},
+        {{"--from", "big5", "--to", "big5", "--phrases"}, week, week},
     };
     for (const auto& c : cases) {
-        WriteBytes(page, hair);
+        WriteBytes(page, c.before);
         std::vector<std::string> args = c.args;
         args.push_back(page);
         EXPECT_EQ(RunCommandLine(args).status, ExitAllConverted);
-        EXPECT_EQ(ReadBytes(page), c.big5);
+        EXPECT_EQ(ReadBytes(page), c.after) << c.args.back();
     }
 }
 

@@ -53,17 +53,20 @@ ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& opti
         content, source, options.Phrases ? ScriptStep::Unchanged : ScriptStep::ToSimplified);
     const EncodingId contentEncoding = HasUtf8Bom(content) ? EncUtf8 : source;
     Release(content);
-    if (options.Phrases) {
+    // By phrase, BIG5 text bound for a traditional target is already in its script: a way
+    // through the simplified script and back would turn 日曆 into 日歷.
+    const bool phrases = options.Phrases && !(source == EncBig5 && traditional);
+    if (phrases) {
         text = MapPhrases(PhraseConversion::ToSimplified, text);
     }
     if (options.ApplyRules) {
         ApplyTextRules(text, options.Rules);
     }
-    ScriptStep encodeStep = traditional ? ScriptStep::ToTraditional : ScriptStep::Unchanged;
-    if (options.Phrases && traditional) {
+    ScriptStep encodeStep =
+        traditional && !options.Phrases ? ScriptStep::ToTraditional : ScriptStep::Unchanged;
+    if (phrases && traditional) {
         // BIG5 holds the Taiwan forms.
         text = MapPhrases(PhraseConversion::ToTaiwan, text);
-        encodeStep = ScriptStep::Unchanged;
     }
     if (options.FixCharset) {
         CheckDeclarations(text, contentEncoding, report);
