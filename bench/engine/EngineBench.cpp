@@ -52,8 +52,15 @@ struct Direction {
 void CompareThroughput(const Direction& d) {
     const double engine = BestSeconds([&] {
         veltran::Bytes input = d.input; // the copy is handed over, as ConvertFile does
-        return veltran::ConvertContent(std::move(input), {.Source = d.source, .Target = d.target})
-            .Output.size();
+        const veltran::ConvertedContent converted =
+            veltran::ConvertContent(std::move(input), {.Source = d.source, .Target = d.target});
+        if (!converted.Result.Ok()) {
+            // A refused corpus would time nothing.
+            std::fprintf(stderr, "%s: %s\n", d.name,
+                         std::string(veltran::ReasonText(converted.Result.Reason)).c_str());
+            std::exit(1);
+        }
+        return converted.Output.size();
     });
     const double iconv = BestSeconds([&] { return Iconv(d.iconvTo, d.iconvFrom, d.input).size(); });
     const double size = static_cast<double>(d.input.size()) / MB;

@@ -2,16 +2,23 @@
 
 #include "ContentCodec.h"
 
+#include <exception>
 #include <fstream>
 
 namespace veltran {
 
 bool WriteRunLog(const std::filesystem::path& file, std::u16string_view logText) {
+    Bytes bytes;
+    try {
 #if defined(_WIN32)
-    const Bytes bytes = EncodeContent(logText, EncGb, ScriptStep::Unchanged) + "\r\n";
+        bytes = EncodeContent(logText, EncGb, ScriptStep::Unchanged) + "\r\n";
 #else
-    const Bytes bytes = EncodeContent(logText, EncUtf8, ScriptStep::Unchanged) + "\r\n";
+        bytes = EncodeContent(logText, EncUtf8, ScriptStep::Unchanged) + "\r\n";
 #endif
+    } catch (const std::exception&) {
+        // Out of memory: a log that cannot be written, which the run reports.
+        return false;
+    }
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out)
         return false;

@@ -22,8 +22,9 @@ inline constexpr std::size_t UserDefinedCountLimit = 3;
 /**
  * None when the content fits the source: no NUL byte (BinaryFile); with the UTF-8 mark,
  * or for the source EncUtf8, valid UTF-8 (NotUtf8); for EncGb and EncBig5 not valid UTF-8
- * with a multi-byte sequence (AlreadyUtf8), every byte part of a character of the code page
- * and not too many characters of its user-defined area (NotGb2312, NotBig5).
+ * with a multi-byte sequence (AlreadyUtf8), every byte part of a character of the code page,
+ * not too many characters of its user-defined area, and not taken by ICU's charset
+ * detection, with confidence, for another double-byte encoding (NotGb2312, NotBig5).
  */
 FailureReason CheckContent(std::string_view content, EncodingId source);
 

@@ -1,5 +1,7 @@
 #include "ContentCheck.h"
 
+#include "ContentCodec.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +66,32 @@ TEST(ContentCheck, ContentMustFitItsSourceEncoding) {
         // 한국어 한국어 ... in EUC-KR: 한 lands in the BIG5 user-defined area.
         {"EUC-KR text in a BIG5 tree", Repeat("\xC7\xD1\xB1\xB9\xBE\xEE ", 20), EncBig5,
          FailureReason::NotBig5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckContent(c.content, c.source), c.expected);
+    }
+}
+
+// Both code pages take most of the other's bytes; ICU's charset detection decides by the
+// characters' frequencies once there is a paragraph of text.
+TEST(ContentCheck, AParagraphInTheOtherCodePageIsRefused) {
+    const auto gb = [](std::u16string_view text) {
+        return "<p>" + EncodeContent(text, EncGb, ScriptStep::Unchanged) + "</p>";
+    };
+    const auto big5 = [](std::u16string_view text) {
+        return "<p>" + EncodeContent(text, EncBig5, ScriptStep::Unchanged) + "</p>";
+    };
+    const std::u16string simplified = u"本公司成立于一九九八年，是一家专业从事网站建设、软件开发和"
+                                      u"网络服务的高新技术企业。我们坚持以客户为中心。";
+    const std::u16string traditional = u"本公司成立於一九九八年，是一家專業從事網站建設、軟件開發和"
+                                       u"網絡服務的高新技術企業。我們堅持以客戶為中心。";
+    const std::vector<CheckCase> cases{
+        {"GB paragraph as GB", gb(simplified), EncGb, FailureReason::None},
+        {"BIG5 paragraph as BIG5", big5(traditional), EncBig5, FailureReason::None},
+        {"BIG5 paragraph run as GB", big5(traditional), EncGb, FailureReason::NotGb2312},
+        {"GB paragraph run as BIG5", gb(simplified), EncBig5, FailureReason::NotBig5},
+        {"two words decide nothing", big5(u"聯繫我們"), EncGb, FailureReason::None},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -128,12 +128,11 @@ FailureReason KeepBackup(const fs::path& file) {
         return ReasonOfWrite(error);
     }
     fs::rename(side, BackupName(file), error);
-    if (error) {
-        std::error_code ignored;
-        fs::remove(side, ignored);
-        return ReasonOfWrite(error);
-    }
-    return FailureReason::None;
+    // When the backup already is this file (a run stopped between backup and rename
+    // left it so), rename does nothing and the temporary name stays: it must go.
+    std::error_code ignored;
+    fs::remove(side, ignored);
+    return error ? ReasonOfWrite(error) : FailureReason::None;
 }
 
 FailureReason PutInPlace(TemporaryFile& temporary, const fs::path& file) {

@@ -53,6 +53,18 @@ TEST(FileStore, BackupIsTheOriginalFileItselfWithItsTimestamps) {
 }
 #endif
 
+TEST(FileStore, BackupThatAlreadyIsTheFileLeavesNoTemporaryName) {
+    // So a run stopped between the backup and the rename leaves the folder.
+    TempFolder folder;
+    const fs::path file = folder / "index.htm";
+    WriteBytes(file, Gb);
+    fs::create_hard_link(file, folder / "index.htm.bak");
+    ASSERT_TRUE(ConvertFile(file, GbToUtf8WithBackup).Ok());
+    EXPECT_EQ(ReadBytes(folder / "index.htm.bak"), Gb);
+    EXPECT_EQ(ReadBytes(file), Utf8);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"index.htm", "index.htm.bak"}));
+}
+
 TEST(FileStore, CopyForFileSystemsWithoutLinksKeepsContentBitsAndTimes) {
     TempFolder folder;
     const fs::path original = folder / "page.htm";

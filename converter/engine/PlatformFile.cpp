@@ -75,8 +75,9 @@ std::optional<FileIdentity> IdentityOf(const fs::path& path) noexcept {
 }
 
 bool IsTemporaryName(const fs::path& name) {
-    const std::string text = name.filename().string();
-    const std::string_view view(text);
+    // As UTF-8, which every name converts to without failing.
+    const std::u8string text = name.filename().u8string();
+    const std::string_view view(reinterpret_cast<const char*>(text.data()), text.size());
     if (view.size() == TemporaryPrefix.size() + TemporaryDigits &&
         view.starts_with(TemporaryPrefix) && IsHexDigits(view.substr(TemporaryPrefix.size()))) {
         return true;
@@ -389,14 +390,19 @@ void TemporaryFile::Discard() noexcept {
 std::error_code TemporaryFile::Create(const fs::path& folder) {
     folder_ = folder;
 #ifdef O_TMPFILE
-    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd_ >= 0) {
-        return {};
-    }
-    // File systems without unnamed files say so in one of these ways; other errors
-    // (no permission, no space) would stop a named file as well.
-    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-        return Errno();
+    // An unnamed file gets its name through /proc; a system without it (a bare chroot)
+    // takes the short name from the start.
+    static const bool procAvailable = ::access("/proc/self/fd", X_OK) == 0;
+    if (procAvailable) {
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            return {};
+        }
+        // File systems without unnamed files say so in one of these ways; other errors
+        // (no permission, no space) would stop a named file as well.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            return Errno();
+        }
     }
 #endif
     for (int attempt = 0; attempt < 8; ++attempt) {

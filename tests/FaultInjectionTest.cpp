@@ -1,0 +1,235 @@
+// Kills veltran-cli with SIGKILL at random moments while it converts a few thousand small
+// files, and checks after every kill that each file is exactly its old or its new content,
+// that its backup is the old content, and that at most the one file in flight left a
+// temporary name, which the next run that converts in that folder removes.
+#include "FileConversion.h"
+#include "PlatformFile.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace veltran {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int FolderCount = 20;
+constexpr int FilesPerFolder = 150;
+constexpr int KillCount = 10;
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A memory-backed folder where there is one, so that each run takes milliseconds and a
+// kill lands among the files rather than among the flushes.
+class Scratch {
+  public:
+    Scratch() {
+        std::error_code error;
+        const fs::path base =
+            fs::is_directory("/dev/shm", error) ? fs::path("/dev/shm") : fs::temp_directory_path();
+        path_ = base / ("veltran-fault-" + std::to_string(::getpid()));
+        fs::remove_all(path_, error);
+        fs::create_directories(path_);
+    }
+    ~Scratch() {
+        std::error_code error;
+        fs::remove_all(path_, error);
+    }
+    const fs::path& Path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+struct Page {
+    fs::path file;
+    std::string oldContent;
+    std::string newContent;
+};
+
+struct ProgramRun {
+    bool killed = false;
+    Clock::duration took{};
+};
+
+// Runs the program on the pages; kills it after the delay unless it ended before.
+ProgramRun RunProgram(const std::vector<const Page*>& pages,
+                      std::optional<Clock::duration> killAfter) {
+    std::vector<std::string> args{VELTRAN_CLI_PATH, "--from", "gb", "--to", "utf8", "--backup"};
+    for (const Page* page : pages) {
+        args.push_back(page->file.string());
+    }
+    std::vector<char*> argv;
+    for (std::string& arg : args) {
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+    const auto start = Clock::now();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Refusals of pages converted before go to standard error; they are expected.
+        std::freopen("/dev/null", "w", stderr);
+        ::execv(VELTRAN_CLI_PATH, argv.data());
+        ::_exit(127);
+    }
+    if (killAfter) {
+        std::this_thread::sleep_for(*killAfter);
+        ::kill(child, SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return {WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL, Clock::now() - start};
+}
+
+class FaultInjection : public testing::Test {
+  protected:
+    void SetUp() override {
+        for (int folder = 0; folder < FolderCount; ++folder) {
+            const fs::path path = scratch.Path() / ("site" + std::to_string(folder));
+            fs::create_directory(path);
+            for (int i = 0; i < FilesPerFolder; ++i) {
+                Page page;
+                page.file = path / ("page" + std::to_string(i) + ".htm");
+                // <p>N 中文测试</p>, different in every file.
+                page.oldContent = "<p>" + std::to_string(folder * FilesPerFolder + i) +
+                                  " \xD6\xD0\xCE\xC4\xB2\xE2\xCA\xD4</p>\r\n";
+                page.newContent =
+                    ConvertContent(page.oldContent, {.Source = EncGb, .Target = EncUtf8}).Output;
+                std::ofstream(page.file, std::ios::binary) << page.oldContent;
+                pages.push_back(page);
+            }
+        }
+    }
+
+    // Every name is a page, its backup or a temporary; returns how many temporaries.
+    int CheckEveryFile() {
+        int converted = 0;
+        for (const Page& page : pages) {
+            const std::string content = ReadAll(page.file);
+            const bool isNew = content == page.newContent;
+            EXPECT_TRUE(isNew || content == page.oldContent) << page.file << " is cut or mixed";
+            fs::path backup = page.file;
+            backup += ".bak";
+            if (isNew || fs::exists(backup)) {
+                EXPECT_EQ(ReadAll(backup), page.oldContent) << backup;
+            }
+            converted += isNew;
+        }
+        convertedNow = converted;
+        int temporaries = 0;
+        for (const auto& entry : fs::recursive_directory_iterator(scratch.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (IsTemporaryName(entry.path())) {
+                ++temporaries;
+            } else {
+                EXPECT_TRUE(entry.is_directory() || name.ends_with(".htm") ||
+                            name.ends_with(".htm.bak"))
+                    << entry.path();
+            }
+        }
+        return temporaries;
+    }
+
+    std::vector<const Page*> NotConverted() const {
+        std::vector<const Page*> left;
+        for (const Page& page : pages) {
+            if (ReadAll(page.file) != page.newContent) {
+                left.push_back(&page);
+            }
+        }
+        return left;
+    }
+
+    void StartOver() {
+        for (const Page& page : pages) {
+            std::ofstream(page.file, std::ios::binary | std::ios::trunc) << page.oldContent;
+            fs::path backup = page.file;
+            backup += ".bak";
+            fs::remove(backup);
+        }
+    }
+
+    std::vector<const Page*> All() const {
+        std::vector<const Page*> all;
+        for (const Page& page : pages) {
+            all.push_back(&page);
+        }
+        return all;
+    }
+
+    Scratch scratch;
+    std::vector<Page> pages;
+    int convertedNow = 0;
+};
+
+TEST_F(FaultInjection, EveryFileIsOldOrNewAfterEachKillAndNothingIsLeftBehind) {
+    // How long the program takes to start (one page) and to convert them all, on copies.
+    const fs::path copies = scratch.Path() / "copies";
+    fs::create_directory(copies);
+    std::vector<Page> copied;
+    for (const Page& page : pages) {
+        copied.push_back({copies / ("copy" + std::to_string(copied.size()) + ".htm"), {}, {}});
+        std::ofstream(copied.back().file, std::ios::binary) << page.oldContent;
+    }
+    std::vector<const Page*> allCopies;
+    for (const Page& page : copied) {
+        allCopies.push_back(&page);
+    }
+    const Clock::duration startUp = RunProgram({allCopies.front()}, std::nullopt).took;
+    const Clock::duration whole = RunProgram(allCopies, std::nullopt).took;
+    fs::remove_all(copies);
+
+    std::mt19937 random(std::random_device{}());
+    int kills = 0;
+    int temporariesSeen = 0;
+    for (int attempt = 0; kills < KillCount && attempt < 4 * KillCount; ++attempt) {
+        const auto left = NotConverted();
+        if (left.empty()) {
+            // All converted before the kills ran out: the run over every page must clear
+            // what the kills left, then the pages start over.
+            RunProgram(All(), std::nullopt);
+            EXPECT_EQ(CheckEveryFile(), 0);
+            StartOver();
+            continue;
+        }
+        // Anywhere from the middle of the start-up to the end of a run over what is left.
+        const Clock::duration expected = startUp + (whole - startUp) *
+                                                       static_cast<long long>(left.size()) /
+                                                       static_cast<long long>(pages.size());
+        std::uniform_int_distribution<long long> spread((startUp / 2).count(), expected.count());
+        const ProgramRun run = RunProgram(left, Clock::duration(spread(random)));
+        kills += run.killed;
+        const int temporaries = CheckEveryFile();
+        EXPECT_LE(temporaries, 1) << "only the file in flight may leave a name";
+        temporariesSeen += temporaries;
+    }
+    EXPECT_EQ(kills, KillCount);
+
+    // A run over every page converts the rest, refuses the converted ones ("already
+    // UTF-8") and, in each folder, removes what the kills left.
+    const ProgramRun last = RunProgram(All(), std::nullopt);
+    EXPECT_FALSE(last.killed);
+    EXPECT_EQ(CheckEveryFile(), 0);
+    EXPECT_EQ(convertedNow, static_cast<int>(pages.size()));
+    std::cout << kills << " kills, " << temporariesSeen << " temporary names seen after them\n";
+}
+
+} // namespace
+} // namespace veltran
