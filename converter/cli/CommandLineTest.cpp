@@ -96,6 +96,24 @@ TEST(CommandLine, AFileNamedTwiceIsConvertedOnce) {
     }
 }
 
+TEST(CommandLine, ManyJobsStillConvertEachFileOnce) {
+    // Names of one file side by side, so that parallel jobs would reach it at once.
+    TempFolder folder;
+    WriteBytes(folder / "a.htm", Gb);
+    std::filesystem::create_hard_link(folder / "a.htm", folder / "hard.htm");
+    std::filesystem::create_symlink("a.htm", folder / "soft.htm");
+    std::vector<std::string> args{"--from", "gb", "--to", "utf8", "--backup", "--jobs", "4"};
+    for (int round = 0; round < 4; ++round) {
+        for (const char* name : {"a.htm", "hard.htm", "soft.htm", "./a.htm"}) {
+            args.push_back((folder.Path() / name).string());
+        }
+    }
+    const Outcome run = RunCommandLine(args);
+    EXPECT_EQ(ReadBytes(folder / "a.htm"), Utf8);
+    EXPECT_EQ(ReadBytes(folder / "a.htm.bak"), Gb);
+    EXPECT_NE(run.out.find("converted 1, skipped 15, failed 0"), std::string::npos) << run.out;
+}
+
 TEST(CommandLine, ContentNotInTheGivenEncodingIsRefusedUnlessForced) {
     TempFolder folder;
     WriteBytes(folder / "done.htm", Utf8);
