@@ -18,6 +18,7 @@
 #include <mutex>
 #include <ostream>
 #include <set>
+#include <system_error>
 #include <thread>
 
 namespace veltran::cli {
@@ -130,8 +131,15 @@ void ConvertAll(std::vector<Entry>& entries, const ConversionOptions& options, u
         }
     };
     std::vector<std::jthread> workers;
-    for (unsigned k = 0; k < std::min<size_t>(jobs, entries.size()); ++k) {
-        workers.emplace_back(work);
+    try {
+        for (unsigned k = 0; k < std::min<size_t>(jobs, entries.size()); ++k) {
+            workers.emplace_back(work);
+        }
+    } catch (const std::system_error&) {
+        // No more threads to be had: those started do the work.
+    }
+    if (workers.empty()) {
+        work();
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         std::unique_lock lock(mutex);
