@@ -68,12 +68,14 @@ ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& opti
         // BIG5 holds the Taiwan forms.
         text = MapPhrases(PhraseConversion::ToTaiwan, text);
     }
+    // Before the declarations change, so that columns stay those of the file; the names
+    // they write are ASCII, which every target holds.
+    if (options.ReportLoss || options.Strict) {
+        report.Lost = FindLostCharacters(text, target, encodeStep);
+    }
     if (options.FixCharset) {
         CheckDeclarations(text, contentEncoding, report);
         report.Rewrites = FixCharsetDeclarations(text, target);
-    }
-    if (options.ReportLoss || options.Strict) {
-        report.Lost = FindLostCharacters(text, target, encodeStep);
     }
     if (options.Strict && !report.Lost.empty()) {
         converted.Result.Reason = FailureReason::WouldLoseCharacters;
