@@ -92,11 +92,8 @@ class ListAppender {
   public:
     explicit ListAppender(QListWidget* list) : List(list) {
         Listed.reserve(list->count());
-        for (int i = 0; i < list->count(); ++i) {
+        for (int i = 0; i < list->count(); ++i)
             Listed.insert(EntryKey(*list->item(i)));
-            if (const auto identity = IdentityOf(EntryPath(*list->item(i))))
-                Identities.insert(*identity);
-        }
     }
 
     void Add(const QString& path) {
@@ -128,9 +125,16 @@ class ListAppender {
 
   private:
     // A link beside its target, or another spelling of a listed path, is the same file.
+    // The listed entries' identities are read only once a name new to the list comes.
     bool Take(const QByteArray& key, const std::filesystem::path& path) {
         if (Listed.contains(key))
             return false;
+        if (!IdentitiesRead) {
+            for (int i = 0; i < List->count(); ++i)
+                if (const auto identity = IdentityOf(EntryPath(*List->item(i))))
+                    Identities.insert(*identity);
+            IdentitiesRead = true;
+        }
         const auto identity = IdentityOf(path);
         if (identity && !Identities.insert(*identity).second)
             return false;
@@ -141,6 +145,7 @@ class ListAppender {
     QListWidget* List;
     QSet<QByteArray> Listed;
     std::set<FileIdentity> Identities;
+    bool IdentitiesRead = false;
     QStringList Pending;
     std::vector<std::pair<qsizetype, std::filesystem::path>> Kept; // by index in Pending
 };

@@ -6,8 +6,8 @@
 #include "MessageBoxTesting.h"
 #include "RulePlaceholders.h"
 #include "RuleTable.h"
-#include "StartUp.h"
 #include "Settings.h"
+#include "StartUp.h"
 #include "frmText.h"
 
 #include <QCheckBox>
