@@ -136,8 +136,8 @@ void ComparePeakMemory(ChildLauncher& launcher, const std::string& gb, const fs:
     std::printf("  ratio = veltran-cli / iconv: speed %.2f, peak memory %.2f\n",
                 iconv.seconds / engine.seconds,
                 static_cast<double>(engine.maxRssKb) / static_cast<double>(iconv.maxRssKb));
-    std::printf("  (veltran-cli reads the whole file, writes the new one to a temporary file,\n"
-                "   flushes it to the disk and renames it; iconv streams without flushing)\n");
+    std::printf("  (veltran-cli reads, checks and converts the file in slices into a temporary\n"
+                "   file, flushes it to the disk and renames it; iconv streams without flushing)\n");
 }
 
 } // namespace

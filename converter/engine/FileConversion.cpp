@@ -5,6 +5,7 @@
 #include "FileStore.h"
 #include "MarkedText.h"
 #include "ScriptMapping.h"
+#include "SlicedConversion.h"
 
 #include <new>
 #include <optional>
@@ -130,7 +131,26 @@ FailureReason PrepareConversion(const std::filesystem::path& path, const Convers
         if (!ScriptMappingAvailable()) {
             return FailureReason::TablesUnavailable;
         }
-        FileContent read = ReadFileContent(path);
+        FileContent read;
+        SourceFile source;
+        read.Reason = OpenFileContent(path, source, read.Stamp);
+        if (read.Reason != FailureReason::None) {
+            return read.Reason;
+        }
+        if (!options.ApplyRules && read.Stamp.Size > options.SliceBytes) {
+            if (const std::optional<FailureReason> reason =
+                    PrepareSlicedConversion(path, source, read.Stamp, options,
+                                            PageStep(options.Source, options.Target), prepared)) {
+                return *reason;
+            }
+            // Bytes that form no character: the whole content's way refuses or substitutes them.
+            read = ReadFileContent(path);
+        } else if (read.Stamp.Size > read.Content.max_size()) {
+            read.Reason = FailureReason::FileTooLarge;
+        } else {
+            read.Content.assign(static_cast<size_t>(read.Stamp.Size), '\0');
+            read.Reason = ReadFileSlice(source, read.Content.data(), read.Content.size());
+        }
         if (read.Reason != FailureReason::None) {
             return read.Reason;
         }

@@ -5,9 +5,15 @@
 #include "FileStore.h"
 #include "RuleTable.h"
 
+#include <cstddef>
 #include <filesystem>
 
 namespace veltran {
+
+/** Files larger than this convert in slices of it when no rules apply (see SliceBytes). */
+inline constexpr std::size_t DefaultSliceBytes = std::size_t{4} << 20;
+/** The smallest slice: room for the mark and a few characters. */
+inline constexpr std::size_t MinimumSliceBytes = 16;
 
 /** How one file is converted. The caller hands over the rules it wants applied. */
 struct ConversionOptions {
@@ -18,6 +24,9 @@ struct ConversionOptions {
     bool WriteMark = false;  // counts only for the target EncUtf8
     bool Force = false;      // converts content that does not fit the source encoding
     RuleTable Rules{};
+    // Without rules, a file larger than this is read, checked, converted and written in
+    // slices of this size, so that memory stays small whatever the file's size.
+    std::size_t SliceBytes = DefaultSliceBytes;
 };
 
 /**

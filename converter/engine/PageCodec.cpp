@@ -265,4 +265,24 @@ bool Gb2312Holds(char32_t codePoint) {
     return uset_contains(gb2312.get(), static_cast<UChar32>(codePoint));
 }
 
+size_t PageCompletePrefix(std::string_view bytes, CodePage page) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    // A byte below 0x40 is neither lead nor trail byte in either page: a character ends
+    // after it whatever came before. From the last one the characters are read forward.
+    size_t i = n;
+    while (i > 0 && in[i - 1] >= 0x40) {
+        --i;
+    }
+    const PageCodec& codec = CodePageCodec(page, ScriptStep::Unchanged);
+    char32_t c = 0;
+    while (i < n) {
+        const size_t start = i;
+        if (!codec.Next(in, n, i, c)) {
+            return start + 1 == n ? start : n;
+        }
+    }
+    return n;
+}
+
 } // namespace veltran

@@ -181,4 +181,11 @@ bool CodePageHolds(CodePage page, char32_t codePoint);
  */
 bool Gb2312Holds(char32_t codePoint);
 
+/**
+ * How many of the bytes form whole characters of the page, cutting before a lead byte
+ * that ends them: where a piece of the page's content may end without cutting a character.
+ * Bytes that form no character are left for the conversion to find, wherever the cut falls.
+ */
+size_t PageCompletePrefix(std::string_view bytes, CodePage page);
+
 } // namespace veltran
