@@ -84,6 +84,9 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
         if (reason != FailureReason::None) {
             break;
         }
+        // The disk takes each slice while the next converts: the flush at the end finds
+        // little left to write.
+        prepared.Temporary->StartWriteBack();
         written += converted->size();
         carried = slice.size() - complete;
         std::memmove(buffer.data(), buffer.data() + complete, carried);
