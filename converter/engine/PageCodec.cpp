@@ -89,8 +89,12 @@ void AddShortcuts(PageCodec& codec, const PageCodec& unmapped) {
     std::transform(codec.single.begin(), codec.single.end(), unmapped.single.begin(),
                    codec.singleUtf8.begin(), Utf8FormOf);
     codec.pairUtf8.resize(codec.pair.size());
-    std::transform(codec.pair.begin(), codec.pair.end(), unmapped.pair.begin(),
-                   codec.pairUtf8.begin(), Utf8FormOf);
+    for (size_t index = 0; index < codec.pair.size(); ++index) {
+        const unsigned char bytes[2] = {static_cast<unsigned char>(index >> 8),
+                                        static_cast<unsigned char>(index & 0xFF)};
+        codec.pairUtf8[PageCodec::PairKey(bytes)] =
+            Utf8FormOf(codec.pair[index], unmapped.pair[index]);
+    }
     codec.asciiDecodesToItself = true;
     codec.asciiEncodesToItself = true;
     for (char32_t c = 0; c < 0x80; ++c) {
