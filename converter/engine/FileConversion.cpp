@@ -7,8 +7,8 @@
 #include "MarkedText.h"
 #include "PhraseMapping.h"
 #include "ScriptMapping.h"
+#include "SlicedConversion.h"
 
-#include <algorithm>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -47,13 +47,6 @@ ScriptStep RuleStep(EncodingId source, EncodingId target) {
 // Frees a large intermediate as soon as the next step no longer needs it.
 template <typename String> void Release(String& s) {
     String().swap(s);
-}
-
-// Whether the output has more "?" than the content: each extra one is a character the
-// target could not hold. ("?" is never part of a multi-byte character in 936, 950 or UTF-8.)
-bool LostSomething(std::string_view content, std::string_view output) {
-    return std::count(output.begin(), output.end(), '?') >
-           std::count(content.begin(), content.end(), '?');
 }
 
 void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, PageReport& report) {
@@ -177,6 +170,12 @@ ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
     return converted;
 }
 
+// What needs the whole text (rules, phrases that may span a slice's end, declarations)
+// takes the whole content's way, and so does a dry run, which writes nothing.
+bool Sliceable(const ConversionOptions& options) {
+    return !options.ApplyRules && !options.Phrases && !options.FixCharset && !options.DryRun;
+}
+
 bool TablesAvailable(const ConversionOptions& options) {
     return ScriptMappingAvailable() &&
            (!options.Phrases || (PhraseMappingAvailable(PhraseConversion::ToSimplified) &&
@@ -204,7 +203,27 @@ FailureReason PrepareConversion(const std::filesystem::path& path, const Convers
         if (!TablesAvailable(options)) {
             return FailureReason::TablesUnavailable;
         }
-        FileContent read = ReadFileContent(path);
+        FileContent read;
+        SourceFile source;
+        read.Reason = OpenFileContent(path, source, read.Stamp);
+        if (read.Reason != FailureReason::None) {
+            return read.Reason;
+        }
+        if (Sliceable(options) && read.Stamp.Size > options.SliceBytes) {
+            if (const std::optional<FailureReason> reason =
+                    PrepareSlicedConversion(path, source, read.Stamp, options,
+                                            PageStep(options.Source, options.Target), prepared)) {
+                return *reason;
+            }
+            // Bytes that form no character, or characters lost that must be reported: the
+            // whole content's way refuses or substitutes the bytes, and says where.
+            read = ReadFileContent(path);
+        } else if (read.Stamp.Size > read.Content.max_size()) {
+            read.Reason = FailureReason::FileTooLarge;
+        } else {
+            read.Content.assign(static_cast<size_t>(read.Stamp.Size), '\0');
+            read.Reason = ReadFileSlice(source, read.Content.data(), read.Content.size());
+        }
         if (read.Reason != FailureReason::None) {
             return read.Reason;
         }

@@ -7,10 +7,16 @@
 #include "LostCharacters.h"
 #include "RuleTable.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <vector>
 
 namespace veltran {
+
+/** Files larger than this convert in slices of it when no rules apply (see SliceBytes). */
+inline constexpr std::size_t DefaultSliceBytes = std::size_t{4} << 20;
+/** The smallest slice: room for the mark and a few characters. */
+inline constexpr std::size_t MinimumSliceBytes = 16;
 
 /** How one file is converted. The caller hands over the rules it wants applied. */
 struct ConversionOptions {
@@ -28,6 +34,10 @@ struct ConversionOptions {
     bool Strict = false;     // fail content that would lose a character or declares another
                              // charset (declarations are read only with FixCharset)
     bool DryRun = false;     // everything but the write: the result says what a run would do
+    // Without rules, phrases, declarations or a dry run, a file larger than this is read,
+    // checked, converted and written in slices of this size, so that memory stays small
+    // whatever the file's size.
+    std::size_t SliceBytes = DefaultSliceBytes;
 };
 
 /** A declaration that names another charset than the content is read as. */

@@ -3,6 +3,8 @@
 #include "PageCodec.h"
 #include "Utf16.h"
 
+#include <algorithm>
+
 namespace veltran {
 
 namespace {
@@ -43,6 +45,11 @@ std::vector<LostCharacter> FindLostCharacters(std::u16string_view text, Encoding
         }
     }
     return lost;
+}
+
+bool LostSomething(std::string_view content, std::string_view output) {
+    return std::count(output.begin(), output.end(), '?') >
+           std::count(content.begin(), content.end(), '?');
 }
 
 } // namespace veltran

@@ -23,4 +23,11 @@ struct LostCharacter {
 std::vector<LostCharacter> FindLostCharacters(std::u16string_view text, EncodingId target,
                                               ScriptStep step = ScriptStep::Unchanged);
 
+/**
+ * Whether converting content gave output with a character the target could not hold:
+ * more "?" in the output than in the content. ("?" is never part of a multi-byte
+ * character in 936, 950 or UTF-8.) Cheap, so that only such content is searched again.
+ */
+bool LostSomething(std::string_view content, std::string_view output);
+
 } // namespace veltran
