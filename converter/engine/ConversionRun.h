@@ -36,9 +36,8 @@ struct FileOutcome {
  * and its write-back started; a full group is flushed once, then renamed file by file,
  * then each folder touched is flushed once. No name changes before its new content is on
  * the disk, so a crash leaves every file whole, old or new. The next files are read,
- * checked and converted on several threads (two unless the run is given another number)
- * while a group is put in place on another. Results
- * come back in the order the files were added.
+ * checked and converted on preparingThreads threads while a group is put in place on
+ * another. Results come back in the order the files were added.
  */
 class ConversionRun {
   public:
