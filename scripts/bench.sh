@@ -9,6 +9,8 @@
 #                                         beside find (default 100,000)
 #   scripts/bench.sh close [ROUNDS]       closing each window (Alt+F4) to the end of its process,
 #                                         beside xmessage, on a virtual display with a window manager
+#   scripts/bench.sh phrases [MB]         veltran-cli --phrases beside the opencc command, outputs
+#                                         compared (corpus of MB, default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -38,9 +40,14 @@ bench_close() {
     bench/desktop/close-time.sh build/bin "$@"
 }
 
+bench_phrases() {
+    cmake --build build --target phrase-bench veltran-cli
+    build/bin/phrase-bench "$@"
+}
+
 usage() {
     echo "usage: scripts/bench.sh engine [MB] | batch [PAGES [PARENT_DIR]] | checker [PARENT_DIR] |" \
-        "filelist [COUNT] | close [ROUNDS]" >&2
+        "filelist [COUNT] | close [ROUNDS] | phrases [MB]" >&2
     exit 2
 }
 
@@ -53,8 +60,13 @@ case "$mode" in
     checker) runner=bench_checker ;;
     filelist) runner=bench_filelist ;;
     close) runner=bench_close ;;
+    phrases) runner=bench_phrases ;;
     *) usage ;;
 esac
 
-if [[ "$mode" == close ]]; then scripts/setup.sh run; else scripts/setup.sh; fi
+case "$mode" in
+    close) scripts/setup.sh run ;;
+    phrases) scripts/setup.sh bench ;;
+    *) scripts/setup.sh ;;
+esac
 "$runner" "$@"

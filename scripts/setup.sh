@@ -4,6 +4,7 @@
 #   scripts/setup.sh         packages for building and testing
 #   scripts/setup.sh run     the same, plus a virtual display for the windows
 #   scripts/setup.sh package the same, plus what building the Debian package needs
+#   scripts/setup.sh bench   the same, plus the peers the benchmarks run against
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,11 +21,14 @@ build_packages=(
 run_packages=(xvfb xauth imagemagick xdg-utils openbox x11-utils xdotool)
 # dpkg-shlibdeps finds the package's library dependencies.
 package_packages=(dpkg-dev)
+# The opencc command: the phrase benchmark's peer, and the maker of the phrase fixtures.
+bench_packages=(opencc)
 
 wanted=("${build_packages[@]}")
 case "${1:-}" in
     run) wanted+=("${run_packages[@]}") ;;
     package) wanted+=("${package_packages[@]}") ;;
+    bench) wanted+=("${bench_packages[@]}") ;;
 esac
 
 missing=()

@@ -3,8 +3,10 @@
 #include "WebPages.h"
 
 #include <iconv.h>
+#include <sys/mman.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -13,8 +15,16 @@ std::string Iconv(const char* to, const char* from, const std::string& bytes) {
     if (cd == reinterpret_cast<iconv_t>(-1)) {
         return {};
     }
-    // Four bytes a byte is the most any of the benchmarks' conversions needs (to UTF-32).
-    std::string out(bytes.size() * 4 + 16, '\0');
+    // The same large pages as the engine's own output buffer gets, so that both sides pay
+    // the same for fresh memory and the ratio compares the conversions. Four bytes a byte is
+    // the most any of the benchmarks' conversions needs (to UTF-32).
+    const size_t room = bytes.size() * 4 + 16;
+    std::string out;
+    out.reserve(room);
+    madvise(reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(out.data()) + 4095) &
+                                    ~std::uintptr_t{4095}),
+            out.capacity() > 4096 ? out.capacity() - 4096 : 0, MADV_HUGEPAGE);
+    out.resize(room);
     char* in = const_cast<char*>(bytes.data());
     size_t inLeft = bytes.size();
     char* outPtr = out.data();

@@ -26,7 +26,8 @@ class WebPageWriter {
     /** pairs must not be empty; the same seed gives the same pages. */
     WebPageWriter(std::vector<TwoScripts> pairs, unsigned seed);
 
-    /** The next page, about 4 to 10 KB in GB2312 (6.6 KB on average), in both scripts with the same markup. */
+    /** The next page, about 4 to 10 KB in GB2312 (6.6 KB on average), in both scripts with the same
+     * markup. */
     TwoScripts Next();
 
   private:

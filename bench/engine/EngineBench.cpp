@@ -28,6 +28,7 @@ namespace {
 
 constexpr double MB = 1e6;
 constexpr int Rounds = 7;
+constexpr int FileRounds = 5;
 
 // The processor time of this thread, its page faults included: on a shared machine the
 // wall clock also counts the moments other programs held the processor.
@@ -102,6 +103,19 @@ void CompareCorpus(const char* title, const Corpus& corpus) {
                        "UTF-8", "BIG5"});
 }
 
+// The run of median time, with the highest peak memory of all runs.
+ChildRun Median(std::vector<ChildRun> runs) {
+    long peak = 0;
+    for (const ChildRun& run : runs) {
+        peak = std::max(peak, run.maxRssKb);
+    }
+    std::sort(runs.begin(), runs.end(),
+              [](const ChildRun& a, const ChildRun& b) { return a.seconds < b.seconds; });
+    ChildRun median = runs[runs.size() / 2];
+    median.maxRssKb = peak;
+    return median;
+}
+
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
 }
@@ -119,14 +133,25 @@ void ComparePeakMemory(ChildLauncher& launcher, const std::string& gb, const fs:
     WriteFile(file, large);
     const double size = static_cast<double>(large.size()) / MB;
 
-    const ChildRun engine =
-        launcher.Run({cli.string(), "--from", "gb", "--to", "utf8", file.string()});
-    WriteFile(file, large);
-    const ChildRun iconv = launcher.Run(
-        {"iconv", "-f", "GBK", "-t", "UTF-8", "-o", (folder / "out.htm").string(), file.string()});
+    // Several rounds in turns, each from the same GB2312 file; the median of each side, so
+    // that one disturbed round on the shared machine decides nothing.
+    std::vector<ChildRun> engineRuns;
+    std::vector<ChildRun> iconvRuns;
+    for (int round = 0; round < FileRounds; ++round) {
+        WriteFile(file, large);
+        engineRuns.push_back(
+            launcher.Run({cli.string(), "--from", "gb", "--to", "utf8", file.string()}));
+        WriteFile(file, large);
+        iconvRuns.push_back(launcher.Run({"iconv", "-f", "GBK", "-t", "UTF-8", "-o",
+                                          (folder / "out.htm").string(), file.string()}));
+    }
     fs::remove_all(folder);
+    const ChildRun engine = Median(engineRuns);
+    const ChildRun iconv = Median(iconvRuns);
 
-    std::printf("\none %.1f MB GB2312 file to UTF-8, file to file:\n", size);
+    std::printf("\none %.1f MB GB2312 file to UTF-8, file to file (median of %d rounds, highest "
+                "peak):\n",
+                size, FileRounds);
     std::printf("  veltran-cli  exit %d  %6.2f s  %7.1f MB/s  peak RSS %6.1f MB (%.2f x file)\n",
                 engine.status, engine.seconds, size / engine.seconds, engine.maxRssKb / 1e3,
                 engine.maxRssKb * 1e3 / static_cast<double>(large.size()));
@@ -136,8 +161,9 @@ void ComparePeakMemory(ChildLauncher& launcher, const std::string& gb, const fs:
     std::printf("  ratio = veltran-cli / iconv: speed %.2f, peak memory %.2f\n",
                 iconv.seconds / engine.seconds,
                 static_cast<double>(engine.maxRssKb) / static_cast<double>(iconv.maxRssKb));
-    std::printf("  (veltran-cli reads the whole file, writes the new one to a temporary file,\n"
-                "   flushes it to the disk and renames it; iconv streams without flushing)\n");
+    std::printf(
+        "  (veltran-cli reads, checks and converts the file in slices into a temporary\n"
+        "   file, flushes it to the disk and renames it; iconv streams without flushing)\n");
 }
 
 } // namespace

@@ -58,6 +58,10 @@ std::u16string ReasonLogText(FailureReason reason) {
         return u"缺少代码页或简繁字表";
     case FailureReason::OutOfMemory:
         return u"内存不足";
+    case FailureReason::WouldLoseCharacters:
+        return u"有目标编码无法表示的字符";
+    case FailureReason::DeclaresOtherCharset:
+        return u"页面声明的字符集与源编码不符";
     }
     return u"未知错误";
 }

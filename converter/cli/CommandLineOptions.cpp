@@ -1,6 +1,8 @@
 #include "CommandLineOptions.h"
 
-#include <array>
+#include "ContentCodec.h"
+
+#include <charconv>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -25,9 +27,7 @@ std::optional<EncodingId> EncodingNamed(std::string_view name) {
 struct Collected {
     std::optional<EncodingId> source;
     std::optional<EncodingId> target;
-    bool keepBackup = false;
-    bool writeMark = false;
-    bool force = false;
+    ConversionRequest request;
     bool help = false;
 };
 
@@ -36,6 +36,7 @@ using Handler = std::function<std::string(Collected&, const std::string& value)>
 
 struct Option {
     std::string_view name;
+    std::string_view shortName; // empty when there is none
     bool takesValue;
     Handler handle;
 };
@@ -53,37 +54,95 @@ std::string SetEncoding(std::optional<EncodingId>& slot, std::string_view option
     return {};
 }
 
+// Arguments arrive as UTF-8; patterns and search texts are held as text.
+std::u16string ArgumentText(const std::string& value) {
+    return DecodeContent(value, EncUtf8, ScriptStep::Unchanged);
+}
+
+std::string SetPatterns(std::u16string& slot, std::string_view option, const std::string& value) {
+    slot = ArgumentText(value);
+    if (PatternList(slot).IsMalformed()) {
+        return "malformed pattern in " + std::string(option) + " '" + value +
+               "' (an unclosed [ or a reversed range)";
+    }
+    return {};
+}
+
+std::string SetJobs(unsigned& jobs, const std::string& value) {
+    constexpr unsigned MostJobs = 1024;
+    unsigned parsed = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), parsed);
+    if (error != std::errc() || end != value.data() + value.size() || parsed == 0 ||
+        parsed > MostJobs) {
+        return "--jobs takes a number from 1 to " + std::to_string(MostJobs) + ", not '" + value +
+               "'";
+    }
+    jobs = parsed;
+    return {};
+}
+
+// A flag that sets one member of the request.
+Handler Flag(bool ConversionRequest::*member) {
+    return [member](Collected& c, const std::string&) {
+        c.request.*member = true;
+        return std::string();
+    };
+}
+
 // New options are one line each here.
-const std::array<Option, 6> Options{{
-    {"--from", true,
+const std::vector<Option> Options{
+    {"--from", "", true,
      [](Collected& c, const std::string& v) { return SetEncoding(c.source, "--from", v); }},
-    {"--to", true,
+    {"--to", "", true,
      [](Collected& c, const std::string& v) { return SetEncoding(c.target, "--to", v); }},
-    {"--backup", false,
+    {"--backup", "", false, Flag(&ConversionRequest::keepBackup)},
+    {"--bom", "", false, Flag(&ConversionRequest::writeMark)},
+    {"--recursive", "-r", false,
      [](Collected& c, const std::string&) {
-         c.keepBackup = true;
+         c.request.selection.recursive = true;
          return std::string();
      }},
-    {"--bom", false,
+    {"--include", "", true,
+     [](Collected& c, const std::string& v) {
+         return SetPatterns(c.request.selection.include, "--include", v);
+     }},
+    {"--exclude", "", true,
+     [](Collected& c, const std::string& v) {
+         return SetPatterns(c.request.selection.exclude, "--exclude", v);
+     }},
+    {"--containing", "", true,
+     [](Collected& c, const std::string& v) {
+         c.request.selection.containing = ArgumentText(v);
+         return v.empty() ? std::string("--containing needs a text") : std::string();
+     }},
+    {"--ignore-case", "", false,
      [](Collected& c, const std::string&) {
-         c.writeMark = true;
+         c.request.selection.ignoreCase = true;
          return std::string();
      }},
-    {"--force", false,
-     [](Collected& c, const std::string&) {
-         c.force = true;
-         return std::string();
+    {"--dry-run", "", false, Flag(&ConversionRequest::dryRun)},
+    {"--strict", "", false, Flag(&ConversionRequest::strict)},
+    {"--phrases", "", false, Flag(&ConversionRequest::phrases)},
+    {"--fix-charset", "", false, Flag(&ConversionRequest::fixCharset)},
+    {"--jobs", "-j", true,
+     [](Collected& c, const std::string& v) { return SetJobs(c.request.jobs, v); }},
+    {"--quiet", "-q", false, Flag(&ConversionRequest::quiet)},
+    {"--log", "", true,
+     [](Collected& c, const std::string& v) {
+         c.request.log = std::filesystem::path(v);
+         return v.empty() ? std::string("--log needs a file name") : std::string();
      }},
-    {"--help", false,
+    {"--force", "", false, Flag(&ConversionRequest::force)},
+    {"--help", "-h", false,
      [](Collected& c, const std::string&) {
          c.help = true;
          return std::string();
      }},
-}};
+};
 
 const Option* FindOption(std::string_view name) {
     for (const Option& option : Options) {
-        if (option.name == name) {
+        if (option.name == name || (!option.shortName.empty() && option.shortName == name)) {
             return &option;
         }
     }
@@ -104,10 +163,6 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         }
         if (arg == "--") {
             optionsEnded = true;
-            continue;
-        }
-        if (arg == "-h") {
-            collected.help = true;
             continue;
         }
         // Both "--from gb" and "--from=gb".
@@ -146,34 +201,83 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (files.empty()) {
         return UsageError{"no file given"};
     }
-    return ConversionRequest{*collected.source,   *collected.target, collected.keepBackup,
-                             collected.writeMark, collected.force,   std::move(files)};
+    collected.request.source = *collected.source;
+    collected.request.target = *collected.target;
+    collected.request.selection.source = *collected.source;
+    collected.request.files = std::move(files);
+    return std::move(collected.request);
 }
 
 std::string UsageText() {
-    return "Usage: veltran-cli --from ENCODING --to ENCODING [--backup] [--bom] [--force] "
-           "FILE...\n"
+    return "Usage: veltran-cli --from ENCODING --to ENCODING [OPTION]... PATH...\n"
            "\n"
-           "Converts each FILE in place between GB2312, BIG5 and UTF-8.\n"
+           "Converts files in place between GB2312, BIG5 and UTF-8. Each PATH is a file,\n"
+           "or a folder that stands for its files (with --recursive, for its whole tree).\n"
            "Text is brought to the simplified script, and to the traditional script for\n"
            "BIG5 output and for BIG5 sources written as UTF-8. A file that starts with a\n"
            "UTF-8 byte-order mark is read as UTF-8 whatever --from says.\n"
            "\n"
+           "Conversion:\n"
            "  --from gb|big5|utf8   encoding of the files\n"
            "  --to gb|big5|utf8     encoding to write\n"
            "  --backup              keep the old content as FILE.bak\n"
            "  --bom                 put a byte-order mark in front of UTF-8 output\n"
+           "  --phrases             map simplified/traditional by phrase with OpenCC's\n"
+           "                        dictionaries (as opencc -c t2s, then s2tw for BIG5\n"
+           "                        output), so that 头发 becomes 頭髮 and 乾隆 stays; BIG5\n"
+           "                        text bound for BIG5 or UTF-8 keeps its characters\n"
+           "  --fix-charset         rewrite the charset declarations of each page to the new\n"
+           "                        encoding: <meta charset>, <meta http-equiv> content, the\n"
+           "                        XML declaration, CSS @charset, ASP CODEPAGE= and\n"
+           "                        Response.Charset, PHP header('Content-Type: ...');\n"
+           "                        reports each as FILE:LINE: charset OLD -> NEW, and each\n"
+           "                        declaration that disagrees with --from\n"
+           "  --strict              leave a file as it is when a character would become \"?\"\n"
+           "                        or (with --fix-charset) when it declares another charset\n"
+           "  --dry-run             convert nothing; say per file what a run would do\n"
            "  --force               convert also content that does not look like --from\n"
-           "  --help, -h            show this text\n"
-           "  --                    end of options; what follows are files\n"
+           "                        (a page already converted, another encoding, a binary\n"
+           "                        file), which is otherwise skipped\n"
            "\n"
-           "A file that cannot be converted stays exactly as it was; \"FILE: reason\" is\n"
-           "printed on standard error. Content that is not in the encoding --from names\n"
-           "(a page already converted, another encoding, a binary file) is refused unless\n"
-           "--force is given. A file named by several arguments (a link, another spelling)\n"
-           "is converted once; the later arguments fail as the same file.\n"
+           "Selection (for folders; --containing applies to every file):\n"
+           "  -r, --recursive       a folder stands for its whole tree\n"
+           "  --include PATTERNS    file names to take, patterns separated by |; * any run,\n"
+           "                        ? any one character, # a digit, [a-z] and [!a-z] lists;\n"
+           "                        letter case does not count (default:\n"
+           "                        *.htm|*.html|*.vbs|*.js|*.asp|*.txt)\n"
+           "  --exclude PATTERNS    names to leave out: files, and folders below a PATH\n"
+           "  --containing TEXT     only files whose text (read as --from) contains TEXT\n"
+           "  --ignore-case         --containing ignores letter case\n"
            "\n"
-           "Exit status: 0 all files converted, 1 some file failed, 2 wrong command line.\n";
+           "Running:\n"
+           "  -j, --jobs N          read and convert N files at a time, each on its own\n"
+           "                        thread (default: one per core); the converted files\n"
+           "                        are put in place by groups, one disk flush per group\n"
+           "  -q, --quiet           print only the files that were skipped or failed\n"
+           "  --log FILE            write the run log to FILE, as the window writes it\n"
+           "  -h, --help            show this text\n"
+           "  --                    end of options; what follows are paths\n"
+           "\n"
+           "Reports, on standard output:\n"
+           "  FILE:LINE:COLUMN: U+XXXX 'c' has no GB2312 form   (or BIG5 form) for every\n"
+           "      character the target cannot hold, which a conversion writes as \"?\".\n"
+           "      LINE counts from 1, lines end at LF; COLUMN counts characters (code\n"
+           "      points, not bytes) from 1. Both point at the character in the file as it\n"
+           "      is now: the mappings keep every character in its place.\n"
+           "  FILE:LINE: charset OLD -> NEW   for every rewritten declaration\n"
+           "  With --dry-run, one line per file: would convert, would skip: REASON,\n"
+           "  would fail: REASON.\n"
+           "  At the end, the count of lost characters per file and a summary line:\n"
+           "  converted N, skipped N, failed N.\n"
+           "A file that is skipped or fails stays exactly as it was; it is printed on\n"
+           "standard error as FILE: REASON. Skipped are files that are not in the --from\n"
+           "encoding (already UTF-8, binary, other bytes), files refused by --strict, and a\n"
+           "second name for a file converted earlier in the run. A progress line (files\n"
+           "done, MB/s, time left) goes to standard error when it is a terminal.\n"
+           "\n"
+           "Exit status: 0 every file converted, 1 some file skipped (a file named twice\n"
+           "included) or failed, or the log not written, 2 wrong command line.\n"
+           "A dry run exits as the run would.\n";
 }
 
 } // namespace veltran::cli

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Encoding.h"
+#include "FileSelection.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -16,7 +18,15 @@ struct ConversionRequest {
     bool keepBackup = false;
     bool writeMark = false;
     bool force = false; // convert content that does not fit the source encoding
-    std::vector<std::filesystem::path> files;
+    std::vector<std::filesystem::path> files; // the PATHs as given: files and folders
+    SelectionOptions selection;
+    bool dryRun = false;
+    bool strict = false;
+    bool phrases = false;
+    bool fixCharset = false;
+    bool quiet = false;
+    unsigned jobs = 0; // 0: one per core
+    std::optional<std::filesystem::path> log;
 };
 
 struct HelpRequest {};

@@ -26,6 +26,51 @@ TEST(CommandLineOptions, ReadsAConversionInAnyOrder) {
     }
 }
 
+TEST(CommandLineOptions, ReadsTheSiteOptions) {
+    const auto parsed = ParseCommandLine({"--from",
+                                          "big5",
+                                          "--to",
+                                          "gb",
+                                          "-r",
+                                          "--include",
+                                          "*.asp|*.htm",
+                                          "--exclude=old",
+                                          "--containing",
+                                          "中文",
+                                          "--ignore-case",
+                                          "--dry-run",
+                                          "--strict",
+                                          "--phrases",
+                                          "--fix-charset",
+                                          "-j",
+                                          "3",
+                                          "-q",
+                                          "--log",
+                                          "run.log",
+                                          "site"});
+    const auto* request = std::get_if<ConversionRequest>(&parsed);
+    ASSERT_NE(request, nullptr);
+    EXPECT_TRUE(request->selection.recursive);
+    EXPECT_EQ(request->selection.include, u"*.asp|*.htm");
+    EXPECT_EQ(request->selection.exclude, u"old");
+    EXPECT_EQ(request->selection.containing, u"中文");
+    EXPECT_TRUE(request->selection.ignoreCase);
+    EXPECT_EQ(request->selection.source, EncBig5) << "the content filter reads the source";
+    EXPECT_TRUE(request->dryRun && request->strict && request->phrases && request->fixCharset &&
+                request->quiet);
+    EXPECT_EQ(request->jobs, 3u);
+    EXPECT_EQ(request->log, std::filesystem::path("run.log"));
+}
+
+TEST(CommandLineOptions, FoldersGetTheWindowsDefaultTypes) {
+    const auto parsed = ParseCommandLine({"--from", "gb", "--to", "utf8", "site"});
+    const auto* request = std::get_if<ConversionRequest>(&parsed);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->selection.include, u"*.htm|*.html|*.vbs|*.js|*.asp|*.txt");
+    EXPECT_FALSE(request->selection.recursive);
+    EXPECT_EQ(request->jobs, 0u) << "one per core";
+}
+
 TEST(CommandLineOptions, DoubleDashEndsTheOptions) {
     const auto parsed = ParseCommandLine({"--from", "gb", "--to", "gb", "--", "--bom", "-"});
     const auto* request = std::get_if<ConversionRequest>(&parsed);
@@ -49,7 +94,13 @@ TEST(CommandLineOptions, WrongCommandLinesSayWhatIsWrong) {
         {{"--from", "gb", "--from", "big5", "--to", "utf8", "a"}, "--from is given twice"},
         {{"--from", "gb", "--to"}, "--to needs a value"},
         {{"--from", "gb", "--to", "utf8", "--backup=yes", "a"}, "--backup takes no value"},
-        {{"--recursive", "a"}, "unknown option '--recursive'"},
+        {{"--recurse", "a"}, "unknown option '--recurse'"},
+        {{"--from", "gb", "--to", "utf8", "--jobs", "0", "a"}, "--jobs takes a number"},
+        {{"--from", "gb", "--to", "utf8", "-j", "4x", "a"}, "--jobs takes a number"},
+        {{"--from", "gb", "--to", "utf8", "--include", "*.[htm", "a"},
+         "malformed pattern in --include"},
+        {{"--from", "gb", "--to", "utf8", "--containing=", "a"}, "--containing needs a text"},
+        {{"--from", "gb", "--to", "utf8", "--log"}, "--log needs a value"},
     };
     for (const auto& [args, message] : cases) {
         const auto parsed = ParseCommandLine(args);

@@ -48,6 +48,10 @@ FailureReason NotOfPage(EncodingId source) {
     return source == EncBig5 ? FailureReason::NotBig5 : FailureReason::NotGb2312;
 }
 
+CodePage PageOf(EncodingId source) {
+    return source == EncBig5 ? CodePage::Big5950 : CodePage::Gbk936;
+}
+
 bool FitsCodePage(std::string_view content, CodePage page) {
     const PageCodec& codec = CodePageCodec(page, ScriptStep::Unchanged);
     const auto* in = reinterpret_cast<const unsigned char*>(content.data());
@@ -86,13 +90,12 @@ bool IsDoubleByteCharset(std::string_view name) {
            name == "Shift_JIS";
 }
 
-// The content's double-byte characters side by side, up to the sample's size. The content
-// is known to decode in the page, so the pairs are whole.
-std::string DoubleByteSample(std::string_view content, CodePage page) {
+// Appends the content's double-byte characters side by side, up to the sample's size. The
+// content is known to decode in the page, so the pairs are whole.
+void AppendDoubleByteSample(std::string& sample, std::string_view content, CodePage page) {
     const PageCodec& codec = CodePageCodec(page, ScriptStep::Unchanged);
     const auto* in = reinterpret_cast<const unsigned char*>(content.data());
     const size_t n = content.size();
-    std::string sample;
     size_t i = 0;
     char32_t c = 0;
     while (i < n && sample.size() < DetectionSampleBytes) {
@@ -105,7 +108,6 @@ std::string DoubleByteSample(std::string_view content, CodePage page) {
             sample.append(content.substr(start, 2));
         }
     }
-    return sample;
 }
 
 // True when ICU's charset detection is sure of another double-byte encoding than the one
@@ -136,18 +138,34 @@ bool DetectedAsAnotherEncoding(std::string_view sample, std::string_view named) 
            otherConfidence > namedConfidence;
 }
 
+// Whether ICU's detection, given the sample, is sure of another double-byte encoding.
+bool SampleOfAnotherEncoding(const std::string& sample, EncodingId source) {
+    return !sample.empty() &&
+           DetectedAsAnotherEncoding(sample, source == EncBig5 ? "Big5" : "GB18030");
+}
+
 // What a code page's content must also pass once its bytes are known to decode.
 FailureReason CheckPageStatistics(std::string_view content, EncodingId source, bool shareFits) {
-    const bool big5 = source == EncBig5;
     if (!shareFits) {
         return NotOfPage(source);
     }
-    const std::string sample =
-        DoubleByteSample(content, big5 ? CodePage::Big5950 : CodePage::Gbk936);
-    if (!sample.empty() && DetectedAsAnotherEncoding(sample, big5 ? "Big5" : "GB18030")) {
-        return NotOfPage(source);
+    std::string sample;
+    AppendDoubleByteSample(sample, content, PageOf(source));
+    return SampleOfAnotherEncoding(sample, source) ? NotOfPage(source) : FailureReason::None;
+}
+
+// The length of the UTF-8 sequence its first byte announces; 0 for a byte that starts none.
+size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80) {
+        return 1;
     }
-    return FailureReason::None;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    return lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
 }
 
 } // namespace
@@ -166,25 +184,87 @@ FailureReason CheckContent(std::string_view content, EncodingId source) {
     if (shape.valid && shape.multiByte) {
         return FailureReason::AlreadyUtf8;
     }
-    return CheckPageStatistics(
-        content, source,
-        FitsCodePage(content, source == EncBig5 ? CodePage::Big5950 : CodePage::Gbk936));
+    return CheckPageStatistics(content, source, FitsCodePage(content, PageOf(source)));
 }
 
 FailureReason CheckTranscodedContent(std::string_view content, EncodingId source,
                                      const PageCounts& counts) {
-    if (std::memchr(content.data(), '\0', content.size()) != nullptr) {
+    TranscodedContentCheck check(source, HasUtf8Bom(content));
+    check.Add(content);
+    return check.Verdict(counts);
+}
+
+size_t Utf8CompletePrefix(std::string_view bytes) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t start = bytes.size();
+    // A sequence has at most three bytes after its first.
+    while (start > 0 && bytes.size() - start < 4 && (in[start - 1] & 0xC0) == 0x80) {
+        --start;
+    }
+    // The last sequence goes to the next piece, complete or not; bytes that start none
+    // are malformed wherever the cut falls.
+    return start > 0 && in[start - 1] >= 0xC0 ? start - 1 : bytes.size();
+}
+
+void TranscodedContentCheck::Add(std::string_view piece) {
+    if (!binary_ && std::memchr(piece.data(), '\0', piece.size()) != nullptr) {
+        binary_ = true;
+    }
+    if (marked_ || source_ == EncUtf8) {
+        return;
+    }
+    if (sample_.size() < DetectionSampleBytes) {
+        AppendDoubleByteSample(sample_, piece, PageOf(source_));
+    }
+    AddToUtf8Shape(piece);
+}
+
+void TranscodedContentCheck::AddToUtf8Shape(std::string_view piece) {
+    if (!utf8Valid_) {
+        return;
+    }
+    if (!utf8Carry_.empty()) {
+        // The sequence cut by the last piece's end, completed from this piece.
+        const size_t length = Utf8SequenceLength(static_cast<unsigned char>(utf8Carry_[0]));
+        const size_t needed = length > utf8Carry_.size() ? length - utf8Carry_.size() : 0;
+        if (length != 0 && piece.size() < needed) {
+            utf8Carry_.append(piece);
+            return;
+        }
+        utf8Carry_.append(piece.substr(0, needed));
+        piece.remove_prefix(needed);
+        const Utf8Shape shape = ShapeAsUtf8(utf8Carry_);
+        utf8Carry_.clear();
+        utf8Valid_ = length != 0 && shape.valid;
+        utf8MultiByte_ = utf8MultiByte_ || shape.multiByte;
+        if (!utf8Valid_) {
+            return;
+        }
+    }
+    const size_t complete = Utf8CompletePrefix(piece);
+    const Utf8Shape shape = ShapeAsUtf8(piece.substr(0, complete));
+    utf8Valid_ = shape.valid;
+    utf8MultiByte_ = utf8MultiByte_ || shape.multiByte;
+    utf8Carry_.assign(piece.substr(complete));
+}
+
+FailureReason TranscodedContentCheck::Verdict(const PageCounts& counts) const {
+    if (binary_) {
         return FailureReason::BinaryFile;
     }
     // The pass found every byte part of a character: UTF-8 is valid, a page's bytes decode.
-    if (HasUtf8Bom(content) || source == EncUtf8) {
+    if (marked_ || source_ == EncUtf8) {
         return FailureReason::None;
     }
-    const Utf8Shape shape = ShapeAsUtf8(content);
-    if (shape.valid && shape.multiByte) {
+    // The last sequence waits for a piece that never came: it stands alone.
+    const bool lastValid = utf8Carry_.empty() || ShapeAsUtf8(utf8Carry_).valid;
+    if (utf8Valid_ && lastValid && (utf8MultiByte_ || !utf8Carry_.empty())) {
         return FailureReason::AlreadyUtf8;
     }
-    return CheckPageStatistics(content, source, UserDefinedShareFits(counts));
+    if (!UserDefinedShareFits(counts)) {
+        return NotOfPage(source_);
+    }
+    return SampleOfAnotherEncoding(sample_, source_) ? NotOfPage(source_) : FailureReason::None;
 }
 
 } // namespace veltran

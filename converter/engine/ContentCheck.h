@@ -5,6 +5,7 @@
 #include "Encoding.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Whether content is what its source encoding says, before a conversion replaces it: the
@@ -35,5 +36,34 @@ FailureReason CheckContent(std::string_view content, EncodingId source);
  */
 FailureReason CheckTranscodedContent(std::string_view content, EncodingId source,
                                      const PageCounts& counts);
+
+/**
+ * CheckTranscodedContent over content that TranscodeContent took in consecutive pieces: each
+ * piece begins where a character of the source begins, the mark (if any) in the first.
+ * The verdict is the one the whole content would get.
+ */
+class TranscodedContentCheck {
+  public:
+    TranscodedContentCheck(EncodingId source, bool marked) : source_(source), marked_(marked) {}
+    void Add(std::string_view piece);
+    FailureReason Verdict(const PageCounts& counts) const;
+
+  private:
+    void AddToUtf8Shape(std::string_view piece);
+
+    EncodingId source_;
+    bool marked_;
+    bool binary_ = false;
+    bool utf8Valid_ = true;
+    bool utf8MultiByte_ = false;
+    std::string utf8Carry_; // a UTF-8 sequence cut by the last piece's end
+    std::string sample_;    // double-byte characters for the charset detection
+};
+
+/**
+ * How many of the bytes form whole UTF-8 sequences, cutting before the last sequence when
+ * it may continue past the end: where a piece of UTF-8 may end without cutting a character.
+ */
+size_t Utf8CompletePrefix(std::string_view bytes);
 
 } // namespace veltran

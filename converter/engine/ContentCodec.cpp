@@ -141,12 +141,17 @@ Bytes EncodeContent(std::u16string_view text, EncodingId target, ScriptStep step
 
 std::optional<Bytes> TranscodeContent(std::string_view content, EncodingId source,
                                       EncodingId target, ScriptStep step, PageCounts* counts) {
-    PageCounts unused;
-    PageCounts& seen = counts != nullptr ? *counts : unused;
     const bool marked = HasUtf8Bom(content);
     if (marked) {
         content.remove_prefix(Utf8Bom.size());
     }
+    return TranscodePiece(content, source, marked, target, step, counts);
+}
+
+std::optional<Bytes> TranscodePiece(std::string_view content, EncodingId source, bool marked,
+                                    EncodingId target, ScriptStep step, PageCounts* counts) {
+    PageCounts unused;
+    PageCounts& seen = counts != nullptr ? *counts : unused;
     const size_t n = content.size();
     // To a code page the step goes with the target's tables, which for BIG5 map as only
     // encoding into BIG5 does; to UTF-8 it goes with the reader.

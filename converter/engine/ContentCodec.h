@@ -33,4 +33,13 @@ std::optional<Bytes> TranscodeContent(std::string_view content, EncodingId sourc
                                       EncodingId target, ScriptStep step,
                                       PageCounts* counts = nullptr);
 
+/**
+ * TranscodeContent for a piece of a longer content, without the mark: read as UTF-8 when
+ * the content was marked, else by the source. The piece must begin and end where
+ * characters do; counts (if given) adds what the pass saw.
+ */
+std::optional<Bytes> TranscodePiece(std::string_view piece, EncodingId source, bool marked,
+                                    EncodingId target, ScriptStep step,
+                                    PageCounts* counts = nullptr);
+
 } // namespace veltran

@@ -38,6 +38,10 @@ std::string_view ReasonText(FailureReason reason) noexcept {
         return "code-page or script tables unavailable";
     case FailureReason::OutOfMemory:
         return "out of memory";
+    case FailureReason::WouldLoseCharacters:
+        return "would lose characters the target cannot hold";
+    case FailureReason::DeclaresOtherCharset:
+        return "declares another charset than given";
     }
     return "unknown failure";
 }

@@ -24,6 +24,8 @@ enum class FailureReason : std::uint8_t {
     SameFileAsEarlier,       // an earlier entry of the run named the same file
     TablesUnavailable,       // the code-page tables or the script dictionaries could not be read
     OutOfMemory,
+    WouldLoseCharacters,  // strict: a character the target cannot hold
+    DeclaresOtherCharset, // strict: a charset declaration names another encoding than the source
 };
 
 /** A file conversion's outcome, in the way of a status: cheap to copy, never thrown. */

@@ -1,19 +1,15 @@
 #include "ConversionRun.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 
 namespace veltran {
 namespace fs = std::filesystem;
 
-namespace {
-
-constexpr std::size_t PreparingAtMost = 2;
-
-} // namespace
-
-ConversionRun::ConversionRun(GroupLimits limits)
-    : limits_(limits), started_(fs::file_time_type::clock::now()) {}
+ConversionRun::ConversionRun(GroupLimits limits, std::size_t preparingThreads)
+    : limits_(limits), preparingThreads_(std::max<std::size_t>(preparingThreads, 1)),
+      started_(fs::file_time_type::clock::now()) {}
 
 ConversionRun::~ConversionRun() {
     if (putting_.valid()) {
@@ -26,6 +22,7 @@ void ConversionRun::Add(const fs::path& path, const ConversionOptions& options) 
     try {
         index = results_.size();
         results_.emplace_back();
+        reports_.emplace_back();
     } catch (const std::bad_alloc&) {
         // Without room for its result the entry cannot be reported; the run is out of memory.
         std::terminate();
@@ -56,17 +53,18 @@ void ConversionRun::AddOrFail(const fs::path& path, const ConversionOptions& opt
     if (known) {
         identity = before.Identity;
     }
-    preparing_.push_back({index, identity, std::async(std::launch::async, [path, options] {
-                              PreparedReplacement prepared;
-                              const FailureReason reason =
-                                  PrepareConversion(path, options, prepared);
-                              return std::pair(reason, std::move(prepared));
-                          })});
+    preparing_.push_back(
+        {index, identity, options.DryRun, std::async(std::launch::async, [path, options] {
+             Prepared prepared;
+             prepared.Reason =
+                 PrepareConversion(path, options, prepared.Replacement, &prepared.Report);
+             return prepared;
+         })});
     if (identity) {
         waiting_.insert(*identity);
     }
-    // Two files in preparation keep both cores busy; the rest waits its turn.
-    while (preparing_.size() > PreparingAtMost) {
+    // As many files in preparation as threads asked for; the rest waits its turn.
+    while (preparing_.size() > preparingThreads_) {
         TakePrepared();
     }
 }
@@ -74,14 +72,20 @@ void ConversionRun::AddOrFail(const fs::path& path, const ConversionOptions& opt
 void ConversionRun::TakePrepared() {
     Preparing work = std::move(preparing_.front());
     preparing_.pop_front();
-    auto [reason, prepared] = work.Work.get();
-    if (reason != FailureReason::None) {
-        results_[work.Index] = ConversionResult{reason};
+    Prepared done = work.Work.get();
+    reports_[work.Index] = std::move(done.Report);
+    if (done.Reason != FailureReason::None || work.DryRun) {
+        results_[work.Index] = ConversionResult{done.Reason};
         if (work.Before) {
             waiting_.erase(*work.Before);
+            if (done.Reason == FailureReason::None) {
+                // A later entry for the file would find it converted.
+                converted_.insert(*work.Before);
+            }
         }
         return;
     }
+    PreparedReplacement& prepared = done.Replacement;
     // After the new content is written: its name is fresh, and the file is resolved already.
     RemoveStaleTemporariesOnce(prepared.File);
     fillingBytes_ += prepared.Stamp.Size;
@@ -131,7 +135,7 @@ void ConversionRun::CollectPutInPlace() {
     puttingFiles_.clear();
 }
 
-std::vector<ConversionResult> ConversionRun::TakeResults(bool everything) {
+std::vector<FileOutcome> ConversionRun::TakeOutcomes(bool everything) {
     if (everything) {
         PutEverythingInPlace();
     } else {
@@ -144,18 +148,30 @@ std::vector<ConversionResult> ConversionRun::TakeResults(bool everything) {
             CollectPutInPlace();
         }
     }
-    std::vector<ConversionResult> results;
+    std::vector<FileOutcome> outcomes;
     for (; taken_ < results_.size() && results_[taken_]; ++taken_) {
-        results.push_back(*results_[taken_]);
+        outcomes.push_back({*results_[taken_], std::move(reports_[taken_])});
+    }
+    return outcomes;
+}
+
+std::vector<ConversionResult> ConversionRun::TakeResults(bool everything) {
+    std::vector<ConversionResult> results;
+    for (const FileOutcome& outcome : TakeOutcomes(everything)) {
+        results.push_back(outcome.Result);
     }
     return results;
 }
 
-ConversionResult ConversionRun::Convert(const fs::path& path,
-                                        const ConversionOptions& options) noexcept {
+ConversionResult ConversionRun::Convert(const fs::path& path, const ConversionOptions& options,
+                                        PageReport* report) noexcept {
     Add(path, options);
     try {
-        return TakeResults(true).back();
+        FileOutcome outcome = std::move(TakeOutcomes(true).back());
+        if (report) {
+            *report = std::move(outcome.Report);
+        }
+        return outcome.Result;
     } catch (const std::exception&) {
         return {FailureReason::OutOfMemory};
     }

@@ -10,7 +10,6 @@
 #include <future>
 #include <optional>
 #include <set>
-#include <utility>
 #include <vector>
 
 namespace veltran {
@@ -19,6 +18,12 @@ namespace veltran {
 struct GroupLimits {
     std::size_t Files = 256;
     std::uint64_t Bytes = std::uint64_t{64} << 20;
+};
+
+/** A file's result with what its conversion found in the text (see ConversionOptions). */
+struct FileOutcome {
+    ConversionResult Result;
+    PageReport Report;
 };
 
 /**
@@ -31,12 +36,12 @@ struct GroupLimits {
  * and its write-back started; a full group is flushed once, then renamed file by file,
  * then each folder touched is flushed once. No name changes before its new content is on
  * the disk, so a crash leaves every file whole, old or new. The next files are read,
- * checked and converted on two threads while a group is put in place on another. Results
- * come back in the order the files were added.
+ * checked and converted on preparingThreads threads while a group is put in place on
+ * another. Results come back in the order the files were added.
  */
 class ConversionRun {
   public:
-    explicit ConversionRun(GroupLimits limits = GroupLimits());
+    explicit ConversionRun(GroupLimits limits = GroupLimits(), std::size_t preparingThreads = 2);
     /** Waits for a group being put in place; files added after it stay as they were. */
     ~ConversionRun();
     ConversionRun(const ConversionRun&) = delete;
@@ -46,7 +51,8 @@ class ConversionRun {
      * Reads, checks and converts one file and writes its new content beside it; the file
      * is put in place with its group. Its result is one of those TakeResults gives: the
      * reason, or SameFileAsEarlier without touching the file when an earlier entry of this
-     * run converted the file the path reaches.
+     * run converted the file the path reaches. With DryRun nothing is written or put in
+     * place, and an entry counts as converting its file when it would.
      */
     void Add(const std::filesystem::path& path, const ConversionOptions& options) noexcept;
 
@@ -57,19 +63,31 @@ class ConversionRun {
      */
     std::vector<ConversionResult> TakeResults(bool everything);
 
-    /** One file converted and put in place at once: Add, then every result taken. */
-    ConversionResult Convert(const std::filesystem::path& path,
-                             const ConversionOptions& options) noexcept;
+    /** TakeResults, each result with the report of its conversion. */
+    std::vector<FileOutcome> TakeOutcomes(bool everything);
+
+    /**
+     * One file converted and put in place at once: Add, then every result taken; the
+     * report (if given) gets what its conversion found.
+     */
+    ConversionResult Convert(const std::filesystem::path& path, const ConversionOptions& options,
+                             PageReport* report = nullptr) noexcept;
 
   private:
     struct Waiting {
         std::size_t Index; // in the order of Add
         std::optional<FileIdentity> Before;
     };
+    struct Prepared {
+        FailureReason Reason = FailureReason::None;
+        PreparedReplacement Replacement;
+        PageReport Report;
+    };
     struct Preparing {
         std::size_t Index;
         std::optional<FileIdentity> Before;
-        std::future<std::pair<FailureReason, PreparedReplacement>> Work;
+        bool DryRun;
+        std::future<Prepared> Work;
     };
     struct Group {
         std::vector<Waiting> Files;
@@ -85,11 +103,13 @@ class ConversionRun {
     void RemoveStaleTemporariesOnce(const std::filesystem::path& file);
 
     GroupLimits limits_;
+    std::size_t preparingThreads_;
     std::filesystem::file_time_type started_;
     std::set<FileIdentity> converted_; // before and after: the new file has a new identity
     std::set<FileIdentity> waiting_;   // files of the groups not yet put in place
     std::set<std::filesystem::path> cleanedFolders_;
     std::vector<std::optional<ConversionResult>> results_;
+    std::vector<PageReport> reports_; // beside results_, moved out when taken
     std::size_t taken_ = 0;
     std::deque<Preparing> preparing_; // in the order of Add
     Group filling_;

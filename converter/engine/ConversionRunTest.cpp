@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,71 @@ TEST(ConversionRun, AnEarlyFailureWaitsForTheFilesBeforeIt) {
     EXPECT_TRUE(run.TakeResults(false).empty());
     EXPECT_EQ(Reasons(run.TakeResults(true)),
               (std::vector<FailureReason>{FailureReason::None, FailureReason::CannotRead}));
+}
+
+// Each file's report is made while it is prepared, some files ahead of their group, and
+// must come back with that file's result whatever the number of threads preparing.
+TEST(ConversionRun, EachReportComesBackWithItsFile) {
+    const std::string korean = "\xED\x95\x9C"; // 한 in UTF-8: GB2312 has no form of it
+    const ConversionOptions report{
+        .Source = EncUtf8, .Target = EncGb, .FixCharset = true, .ReportLoss = true};
+    for (const std::size_t threads : {std::size_t{1}, std::size_t{4}}) {
+        SCOPED_TRACE(threads);
+        TempFolder folder;
+        constexpr int Files = 7;
+        for (int i = 0; i < Files; ++i) {
+            // File i loses a character on line i + 1; every third declares its charset.
+            std::string page(static_cast<size_t>(i), '\n');
+            page += (i % 3 == 0 ? "<meta charset=\"utf-8\">" : "") + korean;
+            WriteBytes(folder / (std::to_string(i) + ".htm"), page);
+        }
+        ConversionRun run({.Files = 2}, threads);
+        std::vector<FileOutcome> outcomes;
+        const auto take = [&](std::vector<FileOutcome> taken) {
+            for (FileOutcome& outcome : taken) {
+                outcomes.push_back(std::move(outcome));
+            }
+        };
+        for (int i = 0; i < Files; ++i) {
+            run.Add(folder / (std::to_string(i) + ".htm"), report);
+            take(run.TakeOutcomes(false));
+        }
+        take(run.TakeOutcomes(true));
+        ASSERT_EQ(outcomes.size(), std::size_t{Files});
+        for (int i = 0; i < Files; ++i) {
+            SCOPED_TRACE(i);
+            const FileOutcome& outcome = outcomes[static_cast<size_t>(i)];
+            EXPECT_TRUE(outcome.Result.Ok());
+            ASSERT_EQ(outcome.Report.Lost.size(), 1u);
+            EXPECT_EQ(outcome.Report.Lost[0].line, static_cast<size_t>(i) + 1);
+            EXPECT_EQ(outcome.Report.Rewrites.size(), i % 3 == 0 ? 1u : 0u);
+            const std::string meta = i % 3 == 0 ? "<meta charset=\"GB2312\">" : "";
+            EXPECT_EQ(ReadBytes(folder / (std::to_string(i) + ".htm")),
+                      std::string(static_cast<size_t>(i), '\n') + meta + "?");
+        }
+    }
+}
+
+// A dry run says what a run would do and leaves every folder exactly as it was: no new
+// content, no backup, no temporary file, and a second entry for a file still counts as one.
+TEST(ConversionRun, DryRunChangesNothingAndNamesSecondEntries) {
+    TempFolder folder;
+    WriteBytes(folder / "a.htm", Gb);
+    WriteBytes(folder / "binary.htm", "GIF89a\0\0"s);
+    fs::create_symlink("a.htm", folder / "link.htm");
+    const std::set<std::string> before = folder.Names();
+    ConversionOptions dryRun = GbToUtf8WithBackup;
+    dryRun.DryRun = true;
+    ConversionRun run({.Files = 1});
+    for (const char* entry : {"a.htm", "binary.htm", "link.htm", "a.htm"}) {
+        run.Add(folder / entry, dryRun);
+    }
+    EXPECT_EQ(Reasons(run.TakeResults(true)),
+              (std::vector<FailureReason>{FailureReason::None, FailureReason::BinaryFile,
+                                          FailureReason::SameFileAsEarlier,
+                                          FailureReason::SameFileAsEarlier}));
+    EXPECT_EQ(folder.Names(), before);
+    EXPECT_EQ(ReadBytes(folder / "a.htm"), Gb);
 }
 
 } // namespace

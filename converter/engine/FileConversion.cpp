@@ -2,9 +2,12 @@
 
 #include "ContentCheck.h"
 #include "ContentCodec.h"
+#include "FileLoading.h"
 #include "FileStore.h"
 #include "MarkedText.h"
+#include "PhraseMapping.h"
 #include "ScriptMapping.h"
+#include "SlicedConversion.h"
 
 #include <new>
 #include <optional>
@@ -46,20 +49,71 @@ template <typename String> void Release(String& s) {
     String().swap(s);
 }
 
-// The rules see the page in the simplified script, as they always have; each stretch is
-// then encoded with the step of its origin.
-Bytes ConvertThroughText(Bytes content, EncodingId source, EncodingId target, bool applyRules,
-                         const RuleTable& rules) {
-    MarkedText marked(DecodeContent(content, source, ScriptStep::Unchanged));
-    Release(content);
-    if (applyRules) {
-        ApplyTextRules(marked, rules, ScriptTable(ScriptStep::ToSimplified));
+void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, PageReport& report) {
+    for (const auto& declaration : FindCharsetDeclarations(text)) {
+        const auto name = text.substr(declaration.offset, declaration.length);
+        if (EncodingOfCharsetName(name) != contentEncoding) {
+            report.Mismatches.push_back({declaration.line, std::u16string(name), contentEncoding});
+        }
     }
-    const std::u16string_view text = marked.Text();
-    Bytes bytes;
+}
+
+// By phrase the page's text is brought to the target's script whole, so its encoding
+// changes nothing more. BIG5 text bound for a traditional target is in that script
+// already: a way through the simplified script and back would turn 日曆 into 日歷.
+ScriptStep MapPageByPhrase(std::u16string& text, EncodingId source, EncodingId target) {
+    const bool traditional = NeedsTraditional(source, target);
+    if (source == EncBig5 && traditional) {
+        return ScriptStep::Unchanged;
+    }
+    text = MapPhrases(PhraseConversion::ToSimplified, text);
+    if (traditional) {
+        // BIG5 holds the Taiwan forms.
+        text = MapPhrases(PhraseConversion::ToTaiwan, text);
+    }
+    return ScriptStep::Unchanged;
+}
+
+// The page's text is mapped and reported on before the rules put anything in, so that the
+// report's lines and columns are those of the file; the rules see the page in the
+// simplified script, as they always have, and each stretch is then encoded with the step
+// of its origin.
+ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& options) {
+    const EncodingId source = options.Source;
+    const EncodingId target = options.Target;
+    ConvertedContent converted;
+    PageReport& report = converted.Report;
+    std::u16string text = DecodeContent(content, source, ScriptStep::Unchanged);
+    const EncodingId contentEncoding = HasUtf8Bom(content) ? EncUtf8 : source;
+    Release(content);
+    const ScriptStep pageStep =
+        options.Phrases ? MapPageByPhrase(text, source, target) : PageStep(source, target);
+    // Before the declarations change, so that columns stay those of the file; the names
+    // they write are ASCII, which every target holds.
+    if (options.ReportLoss || options.Strict) {
+        report.Lost = FindLostCharacters(text, target, pageStep);
+    }
+    if (options.FixCharset) {
+        CheckDeclarations(text, contentEncoding, report);
+        report.Rewrites = FixCharsetDeclarations(text, target);
+    }
+    if (options.Strict && !report.Lost.empty()) {
+        converted.Result.Reason = FailureReason::WouldLoseCharacters;
+        return converted;
+    }
+    if (options.Strict && !report.Mismatches.empty()) {
+        converted.Result.Reason = FailureReason::DeclaresOtherCharset;
+        return converted;
+    }
+    MarkedText marked(std::move(text));
+    if (options.ApplyRules) {
+        ApplyTextRules(marked, options.Rules, ScriptTable(ScriptStep::ToSimplified));
+    }
+    const std::u16string_view markedText = marked.Text();
+    Bytes& bytes = converted.Output;
     const auto encode = [&](ScriptStep step) {
         return [&, step](size_t begin, size_t end) {
-            Bytes part = EncodeContent(text.substr(begin, end - begin), target, step);
+            Bytes part = EncodeContent(markedText.substr(begin, end - begin), target, step);
             // The larger piece keeps its buffer: a page is not copied for a header.
             if (part.size() > bytes.size()) {
                 part.insert(0, bytes);
@@ -69,44 +123,63 @@ Bytes ConvertThroughText(Bytes content, EncodingId source, EncodingId target, bo
             }
         };
     };
-    ForEachOrigin(marked, encode(PageStep(source, target)), encode(RuleStep(source, target)));
-    return bytes;
+    ForEachOrigin(marked, encode(pageStep), encode(RuleStep(source, target)));
+    return converted;
 }
 
 ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
     const EncodingId source = options.Source;
     const EncodingId target = options.Target;
-    ConvertedContent converted;
     std::optional<Bytes> bytes;
     PageCounts counts;
-    if (!options.ApplyRules) {
+    if (!options.ApplyRules && !options.Phrases && !options.FixCharset) {
         // Without rules in between, both mappings ride along in one pass, bytes to bytes.
         bytes = TranscodeContent(content, source, target, PageStep(source, target), &counts);
     }
     if (!options.Force) {
         // The one pass has seen most of what the check looks at.
-        converted.Result.Reason =
+        const FailureReason reason =
             bytes ? CheckTranscodedContent(content, source, counts) : CheckContent(content, source);
+        if (reason != FailureReason::None) {
+            return {{reason}, {}, {}};
+        }
+    }
+    if (bytes && (options.ReportLoss || options.Strict) && LostSomething(content, *bytes)) {
+        // Only where something was lost is the text walked again to say where.
+        bytes.reset();
+    }
+    ConvertedContent converted;
+    if (bytes) {
+        converted.Output = std::move(*bytes);
+    } else {
+        // Also for content with bytes that form no character: ICU substitutes them.
+        converted = ConvertThroughText(std::move(content), options);
         if (!converted.Result.Ok()) {
             return converted;
         }
     }
-    if (!bytes) {
-        // Also for content with bytes that form no character: ICU substitutes them.
-        bytes = ConvertThroughText(std::move(content), source, target, options.ApplyRules,
-                                   options.Rules);
-    }
     // Every character gives at least one byte: no bytes means an empty text, which
     // code pages 936 and 950 cannot encode.
-    if (bytes->empty() && target != EncUtf8) {
+    if (converted.Output.empty() && target != EncUtf8) {
         converted.Result.Reason = FailureReason::EmptyText;
         return converted;
     }
     if (options.WriteMark && target == EncUtf8) {
-        bytes->insert(bytes->begin(), Utf8Bom.begin(), Utf8Bom.end());
+        converted.Output.insert(converted.Output.begin(), Utf8Bom.begin(), Utf8Bom.end());
     }
-    converted.Output = std::move(*bytes);
     return converted;
+}
+
+// What needs the whole text (rules, phrases that may span a slice's end, declarations)
+// takes the whole content's way, and so does a dry run, which writes nothing.
+bool Sliceable(const ConversionOptions& options) {
+    return !options.ApplyRules && !options.Phrases && !options.FixCharset && !options.DryRun;
+}
+
+bool TablesAvailable(const ConversionOptions& options) {
+    return ScriptMappingAvailable() &&
+           (!options.Phrases || (PhraseMappingAvailable(PhraseConversion::ToSimplified) &&
+                                 PhraseMappingAvailable(PhraseConversion::ToTaiwan)));
 }
 
 } // namespace
@@ -115,27 +188,50 @@ ConvertedContent ConvertContent(Bytes content, const ConversionOptions& options)
     try {
         return Convert(std::move(content), options);
     } catch (const std::bad_alloc&) {
-        return {{FailureReason::OutOfMemory}, {}};
+        return {{FailureReason::OutOfMemory}, {}, {}};
     } catch (const std::length_error&) {
-        return {{FailureReason::FileTooLarge}, {}};
+        return {{FailureReason::FileTooLarge}, {}, {}};
     } catch (const std::exception&) {
         // ICU without the tables of code page 936 or 950.
-        return {{FailureReason::TablesUnavailable}, {}};
+        return {{FailureReason::TablesUnavailable}, {}, {}};
     }
 }
 
 FailureReason PrepareConversion(const std::filesystem::path& path, const ConversionOptions& options,
-                                PreparedReplacement& prepared) noexcept {
+                                PreparedReplacement& prepared, PageReport* report) noexcept {
     try {
-        if (!ScriptMappingAvailable()) {
+        if (!TablesAvailable(options)) {
             return FailureReason::TablesUnavailable;
         }
-        FileContent read = ReadFileContent(path);
+        FileContent read;
+        SourceFile source;
+        read.Reason = OpenFileContent(path, source, read.Stamp);
+        if (read.Reason != FailureReason::None) {
+            return read.Reason;
+        }
+        if (Sliceable(options) && read.Stamp.Size > options.SliceBytes) {
+            if (const std::optional<FailureReason> reason =
+                    PrepareSlicedConversion(path, source, read.Stamp, options,
+                                            PageStep(options.Source, options.Target), prepared)) {
+                return *reason;
+            }
+            // Bytes that form no character, or characters lost that must be reported: the
+            // whole content's way refuses or substitutes the bytes, and says where.
+            read = ReadFileContent(path);
+        } else if (read.Stamp.Size > read.Content.max_size()) {
+            read.Reason = FailureReason::FileTooLarge;
+        } else {
+            read.Content.assign(static_cast<size_t>(read.Stamp.Size), '\0');
+            read.Reason = ReadFileSlice(source, read.Content.data(), read.Content.size());
+        }
         if (read.Reason != FailureReason::None) {
             return read.Reason;
         }
         ConvertedContent converted = ConvertContent(std::move(read.Content), options);
-        if (!converted.Result.Ok()) {
+        if (report) {
+            *report = std::move(converted.Report);
+        }
+        if (!converted.Result.Ok() || options.DryRun) {
             return converted.Result.Reason;
         }
         return PrepareReplacement(path, converted.Output, options.KeepBackup, read.Stamp, prepared);
@@ -146,12 +242,12 @@ FailureReason PrepareConversion(const std::filesystem::path& path, const Convers
     }
 }
 
-ConversionResult ConvertFile(const std::filesystem::path& path,
-                             const ConversionOptions& options) noexcept {
+ConversionResult ConvertFile(const std::filesystem::path& path, const ConversionOptions& options,
+                             PageReport* report) noexcept {
     try {
         PreparedReplacement prepared;
-        const FailureReason reason = PrepareConversion(path, options, prepared);
-        if (reason != FailureReason::None) {
+        const FailureReason reason = PrepareConversion(path, options, prepared, report);
+        if (reason != FailureReason::None || options.DryRun) {
             return {reason};
         }
         std::vector<PreparedReplacement> group;

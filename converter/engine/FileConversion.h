@@ -1,13 +1,22 @@
 #pragma once
 
+#include "CharsetDeclarations.h"
 #include "ConversionResult.h"
 #include "Encoding.h"
 #include "FileStore.h"
+#include "LostCharacters.h"
 #include "RuleTable.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <vector>
 
 namespace veltran {
+
+/** Files larger than this convert in slices of it when no rules apply (see SliceBytes). */
+inline constexpr std::size_t DefaultSliceBytes = std::size_t{4} << 20;
+/** The smallest slice: room for the mark and a few characters. */
+inline constexpr std::size_t MinimumSliceBytes = 16;
 
 /** How one file is converted. The caller hands over the rules it wants applied. */
 struct ConversionOptions {
@@ -18,6 +27,31 @@ struct ConversionOptions {
     bool WriteMark = false;  // counts only for the target EncUtf8
     bool Force = false;      // converts content that does not fit the source encoding
     RuleTable Rules{};
+    // What the command line adds; the window leaves them all unset.
+    bool Phrases = false;    // map by phrase (PhraseMapping.h) instead of character by character
+    bool FixCharset = false; // the page's charset declarations name the target afterwards
+    bool ReportLoss = false; // list in the report the characters that become "?"
+    bool Strict = false;     // fail content that would lose a character or declares another
+                             // charset (declarations are read only with FixCharset)
+    bool DryRun = false;     // everything but the write: the result says what a run would do
+    // Without rules, phrases, declarations or a dry run, a file larger than this is read,
+    // checked, converted and written in slices of this size, so that memory stays small
+    // whatever the file's size.
+    std::size_t SliceBytes = DefaultSliceBytes;
+};
+
+/** A declaration that names another charset than the content is read as. */
+struct CharsetMismatch {
+    size_t Line = 0;
+    std::u16string Name;       // as the page writes it
+    EncodingId ReadAs = EncGb; // the source, or EncUtf8 for content with the mark
+};
+
+/** What a conversion found in the text, for the command line's report. */
+struct PageReport {
+    std::vector<LostCharacter> Lost;         // with ReportLoss or Strict
+    std::vector<CharsetRewrite> Rewrites;    // with FixCharset
+    std::vector<CharsetMismatch> Mismatches; // with FixCharset; a BOM makes the content UTF-8
 };
 
 /**
@@ -28,21 +62,25 @@ struct ConversionOptions {
  * A path that is a symbolic link keeps the link: the file it points to is converted
  * and its backup goes beside that file. Shows nothing; throws nothing.
  */
-ConversionResult ConvertFile(const std::filesystem::path& path,
-                             const ConversionOptions& options) noexcept;
+ConversionResult ConvertFile(const std::filesystem::path& path, const ConversionOptions& options,
+                             PageReport* report = nullptr) noexcept;
 
 /**
  * ConvertFile up to the new content written beside the file (step 1 of FileStore.h), for
  * a caller that puts many files in place together with PutGroupInPlace. On failure the
- * file is as it was and nothing of the new content remains. Throws nothing.
+ * file is as it was and nothing of the new content remains. With DryRun nothing is
+ * written and prepared stays empty: None says the file would be converted. The report
+ * (if given) gets what the conversion found, also when it fails. Throws nothing.
  */
 FailureReason PrepareConversion(const std::filesystem::path& path, const ConversionOptions& options,
-                                PreparedReplacement& prepared) noexcept;
+                                PreparedReplacement& prepared,
+                                PageReport* report = nullptr) noexcept;
 
 /** The new content of a conversion, or the reason there is none (Output then empty). */
 struct ConvertedContent {
     ConversionResult Result;
     Bytes Output;
+    PageReport Report; // also when Result is a failure the report explains
 };
 
 /**
@@ -53,10 +91,10 @@ struct ConvertedContent {
  * for the target in its script: traditional for a BIG5 target and for a BIG5 source with
  * a UTF-8 target, else simplified. The page's own characters are left as they are where
  * they already fit: a BIG5 source to a traditional target keeps all of them, a GB source
- * those of GB2312. Characters the target cannot hold become "?". EmptyText when the text
- * is empty and the target is EncGb or EncBig5. The content is taken by value so that a
- * caller may hand it over and have it freed early. KeepBackup plays no part. Throws
- * nothing.
+ * those of GB2312. With Phrases the page's text is mapped by phrase instead. Characters
+ * the target cannot hold become "?". EmptyText when the text is empty and the target is
+ * EncGb or EncBig5. The content is taken by value so that a caller may hand it over and
+ * have it freed early. KeepBackup and DryRun play no part. Throws nothing.
  */
 ConvertedContent ConvertContent(Bytes content, const ConversionOptions& options) noexcept;
 

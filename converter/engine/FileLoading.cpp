@@ -32,8 +32,8 @@ std::optional<std::u16string> LoadFileText(const std::filesystem::path& path,
 }
 
 std::optional<bool> FileContainsText(const std::filesystem::path& path, std::u16string_view search,
-                                     bool caseSensitive) noexcept {
-    const auto text = LoadFileText(path, EncGb);
+                                     bool caseSensitive, EncodingId source) noexcept {
+    const auto text = LoadFileText(path, source);
     if (!text) {
         return std::nullopt;
     }

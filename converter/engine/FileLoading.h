@@ -21,10 +21,11 @@ std::optional<std::u16string> LoadFileText(const std::filesystem::path& path,
                                            EncodingId source) noexcept;
 
 /**
- * Whether the file's text (loaded as a GB file) contains the search text.
- * nullopt when the file cannot be read (or memory runs out).
+ * Whether the file's text (loaded as LoadFileText loads it; the window's folder add loads
+ * every file as a GB file) contains the search text. nullopt when the file cannot be read
+ * (or memory runs out).
  */
 std::optional<bool> FileContainsText(const std::filesystem::path& path, std::u16string_view search,
-                                     bool caseSensitive) noexcept;
+                                     bool caseSensitive, EncodingId source = EncGb) noexcept;
 
 } // namespace veltran

@@ -83,21 +83,54 @@ FailureReason ResolveFile(const fs::path& path, fs::path& file) {
     return fs::is_regular_file(status) ? FailureReason::None : FailureReason::NotAFile;
 }
 
-FailureReason WriteTemporary(const fs::path& file, const Bytes& content,
-                             std::unique_ptr<TemporaryFile>& temporary) {
+FailureReason OpenFileContent(const fs::path& path, SourceFile& file, FileStamp& stamp) {
+    const std::error_code error = file.Open(path, stamp);
+    return error ? ReasonOfRead(error) : FailureReason::None;
+}
+
+FailureReason ReadFileSlice(SourceFile& file, char* data, size_t size) {
+    size_t read = 0;
+    std::error_code error = file.Read(data, size, read);
+    // A file cut short while it was read must not be taken for its whole content.
+    if (!error && read != size) {
+        error = std::make_error_code(std::errc::io_error);
+    }
+    return error ? ReasonOfRead(error) : FailureReason::None;
+}
+
+FailureReason CreateTemporary(const fs::path& file, std::unique_ptr<TemporaryFile>& temporary) {
     temporary = std::make_unique<TemporaryFile>();
-    std::error_code error = temporary->Create(FolderOf(file));
-    if (!error) {
-        error = temporary->Write(content);
-    }
-    if (!error) {
-        error = temporary->TakeOwnershipOf(file);
-    }
+    const std::error_code error = temporary->Create(FolderOf(file));
     if (error) {
         temporary.reset();
         return ReasonOfWrite(error);
     }
     return FailureReason::None;
+}
+
+FailureReason AppendToTemporary(TemporaryFile& temporary, std::string_view bytes) {
+    const std::error_code error = temporary.Write(bytes);
+    return error ? ReasonOfWrite(error) : FailureReason::None;
+}
+
+FailureReason FinishTemporary(const fs::path& file, TemporaryFile& temporary) {
+    const std::error_code error = temporary.TakeOwnershipOf(file);
+    return error ? ReasonOfWrite(error) : FailureReason::None;
+}
+
+FailureReason WriteTemporary(const fs::path& file, const Bytes& content,
+                             std::unique_ptr<TemporaryFile>& temporary) {
+    FailureReason reason = CreateTemporary(file, temporary);
+    if (reason == FailureReason::None) {
+        reason = AppendToTemporary(*temporary, content);
+    }
+    if (reason == FailureReason::None) {
+        reason = FinishTemporary(file, *temporary);
+    }
+    if (reason != FailureReason::None) {
+        temporary.reset();
+    }
+    return reason;
 }
 
 FailureReason FlushTemporary(TemporaryFile& temporary) {

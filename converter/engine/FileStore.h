@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 // Reading a file whole and putting new content under its name so that the name always
@@ -28,6 +29,13 @@ FileContent ReadFileContent(const std::filesystem::path& path);
 /** The whole content of a regular file (through symbolic links); nullopt when unreadable. */
 std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path);
 
+/** Opens a regular file (through symbolic links) to be read in slices; the stamp of it. */
+FailureReason OpenFileContent(const std::filesystem::path& path, SourceFile& file,
+                              FileStamp& stamp);
+
+/** The next size bytes of a file opened so; CannotRead when it ends before them. */
+FailureReason ReadFileSlice(SourceFile& file, char* data, size_t size);
+
 /** The file a name stands for: the target of a symbolic link, else the name itself. */
 FailureReason ResolveFile(const std::filesystem::path& path, std::filesystem::path& file);
 
@@ -38,6 +46,16 @@ FailureReason ResolveFile(const std::filesystem::path& path, std::filesystem::pa
  */
 FailureReason WriteTemporary(const std::filesystem::path& file, const Bytes& content,
                              std::unique_ptr<TemporaryFile>& temporary);
+
+/** Step 1 in pieces: an empty temporary file in the file's folder (unnamed where allowed). */
+FailureReason CreateTemporary(const std::filesystem::path& file,
+                              std::unique_ptr<TemporaryFile>& temporary);
+
+/** Step 1 in pieces: bytes appended to the temporary file. */
+FailureReason AppendToTemporary(TemporaryFile& temporary, std::string_view bytes);
+
+/** Step 1 in pieces, last: the file's permission bits and, where the user may, owner and group. */
+FailureReason FinishTemporary(const std::filesystem::path& file, TemporaryFile& temporary);
 
 /** Step 2: the temporary file's content flushed to the disk. */
 FailureReason FlushTemporary(TemporaryFile& temporary);

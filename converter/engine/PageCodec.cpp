@@ -89,8 +89,12 @@ void AddShortcuts(PageCodec& codec, const PageCodec& unmapped) {
     std::transform(codec.single.begin(), codec.single.end(), unmapped.single.begin(),
                    codec.singleUtf8.begin(), Utf8FormOf);
     codec.pairUtf8.resize(codec.pair.size());
-    std::transform(codec.pair.begin(), codec.pair.end(), unmapped.pair.begin(),
-                   codec.pairUtf8.begin(), Utf8FormOf);
+    for (size_t index = 0; index < codec.pair.size(); ++index) {
+        const unsigned char bytes[2] = {static_cast<unsigned char>(index >> 8),
+                                        static_cast<unsigned char>(index & 0xFF)};
+        codec.pairUtf8[PageCodec::PairKey(bytes)] =
+            Utf8FormOf(codec.pair[index], unmapped.pair[index]);
+    }
     codec.asciiDecodesToItself = true;
     codec.asciiEncodesToItself = true;
     for (char32_t c = 0; c < 0x80; ++c) {
@@ -263,6 +267,26 @@ bool CodePageHolds(CodePage page, char32_t codePoint) {
 bool Gb2312Holds(char32_t codePoint) {
     static const SetPtr gb2312 = Gb2312Set();
     return uset_contains(gb2312.get(), static_cast<UChar32>(codePoint));
+}
+
+size_t PageCompletePrefix(std::string_view bytes, CodePage page) {
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    // A byte below 0x40 is neither lead nor trail byte in either page: a character ends
+    // after it whatever came before. From the last one the characters are read forward.
+    size_t i = n;
+    while (i > 0 && in[i - 1] >= 0x40) {
+        --i;
+    }
+    const PageCodec& codec = CodePageCodec(page, ScriptStep::Unchanged);
+    char32_t c = 0;
+    while (i < n) {
+        const size_t start = i;
+        if (!codec.Next(in, n, i, c)) {
+            return start + 1 == n ? start : n;
+        }
+    }
+    return n;
 }
 
 } // namespace veltran

@@ -4,6 +4,7 @@
 #include "ScriptMapping.h"
 #include "Utf8Codec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -50,23 +51,29 @@ class PageCodec {
     char* PairsAsUtf8(const unsigned char* in, size_t n, size_t& i, char* out, const char* last,
                       size_t& userDefined) const {
         const Utf8Form* forms = pairUtf8.data();
+        // Each pair stores four bytes and moves on at most three: the pairs that fit at once.
+        const size_t room = out <= last ? static_cast<size_t>(last - out) / 3 + 1 : 0;
         // Kept in locals: the output may alias anything, the caller's variables included.
-        size_t at = i;
-        size_t found = 0;
-        while (n - at >= 2 && out <= last) {
+        const unsigned char* at = in + i;
+        const unsigned char* const end = at + 2 * std::min((n - i) / 2, room);
+        char* const start = out;
+        size_t infoSum = 0;
+        while (at != end) {
+            const Utf8Form form = forms[PairKey(at)];
+            const unsigned size = form.info & Utf8Form::SizeBits;
             // A byte that is ASCII or a character alone leads no pair: size 0.
-            const Utf8Form form = forms[in[at] << 8 | in[at + 1]];
-            if ((form.info & Utf8Form::SizeBits) == 0) {
+            if (size == 0) {
                 break;
             }
             // One four-byte store; the byte past the form is written over next.
             std::memcpy(out, &form, sizeof form);
-            out += form.info & Utf8Form::SizeBits;
-            found += form.info >> 7;
+            out += size;
+            infoSum += form.info;
             at += 2;
         }
-        i = at;
-        userDefined += found;
+        i = static_cast<size_t>(at - in);
+        // The sizes summed are the bytes written; what is left counts the user-defined marks.
+        userDefined += (infoSum - static_cast<size_t>(out - start)) >> 7;
         return out;
     }
 
@@ -104,6 +111,13 @@ class PageCodec {
         return out;
     }
 
+    /** The index in pairUtf8 of the two bytes at p: as one 16-bit load reads them. */
+    static std::uint16_t PairKey(const unsigned char* p) {
+        std::uint16_t key = 0;
+        std::memcpy(&key, p, sizeof key);
+        return key;
+    }
+
     static constexpr char32_t NoCharacter = 0xFFFFFFFF; // a lead byte alone, or nothing
     static constexpr std::uint16_t NoBytes = 0xFFFF;    // the page lacks the character
 
@@ -121,7 +135,7 @@ class PageCodec {
     std::vector<std::uint16_t> encoded;     // BMP character -> bytes of its mapped form
     std::array<Utf8Form, 256> singleUtf8{}; // single and pair as UTF-8 (the pair's lead
                                             // byte alone forms no character)
-    std::vector<Utf8Form> pairUtf8;
+    std::vector<Utf8Form> pairUtf8;         // indexed by PairKey
     // Each ASCII byte decodes to itself; each ASCII character encodes to its own byte.
     bool asciiDecodesToItself = false;
     bool asciiEncodesToItself = false;
@@ -180,5 +194,12 @@ bool CodePageHolds(CodePage page, char32_t codePoint);
  * user-defined area aside.
  */
 bool Gb2312Holds(char32_t codePoint);
+
+/**
+ * How many of the bytes form whole characters of the page, cutting before a lead byte
+ * that ends them: where a piece of the page's content may end without cutting a character.
+ * Bytes that form no character are left for the conversion to find, wherever the cut falls.
+ */
+size_t PageCompletePrefix(std::string_view bytes, CodePage page);
 
 } // namespace veltran

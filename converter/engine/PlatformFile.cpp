@@ -135,7 +135,13 @@ std::error_code StampOf(const fs::path& path, FileStamp& stamp) {
     return error;
 }
 
-std::error_code ReadWholeFile(const fs::path& path, Bytes& content, FileStamp& stamp) {
+SourceFile::~SourceFile() {
+    if (handle_) {
+        CloseHandle(handle_);
+    }
+}
+
+std::error_code SourceFile::Open(const fs::path& path, FileStamp& stamp) {
     std::error_code error;
     if (fs::is_directory(path, error)) {
         return std::make_error_code(std::errc::is_a_directory);
@@ -144,27 +150,24 @@ std::error_code ReadWholeFile(const fs::path& path, Bytes& content, FileStamp& s
     if (file == INVALID_HANDLE_VALUE) {
         return LastError();
     }
-    error = StampOfHandle(file, stamp);
-    if (!error && stamp.Size > content.max_size()) {
-        error = std::make_error_code(std::errc::file_too_large);
-    }
-    if (!error) {
-        content.assign(static_cast<size_t>(stamp.Size), '\0');
-        size_t done = 0;
-        while (!error && done < content.size()) {
-            const DWORD chunk =
-                static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
-            DWORD read = 0;
-            if (!ReadFile(file, content.data() + done, chunk, &read, nullptr)) {
-                error = LastError();
-            } else if (read == 0) {
-                error = std::make_error_code(std::errc::io_error);
-            }
-            done += read;
+    handle_ = file;
+    return StampOfHandle(file, stamp);
+}
+
+std::error_code SourceFile::Read(char* data, size_t size, size_t& read) {
+    read = 0;
+    while (read < size) {
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(size - read, 1u << 30));
+        DWORD done = 0;
+        if (!ReadFile(handle_, data + read, chunk, &done, nullptr)) {
+            return LastError();
         }
+        if (done == 0) {
+            return {};
+        }
+        read += done;
     }
-    CloseHandle(file);
-    return error;
+    return {};
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -200,7 +203,7 @@ std::error_code TemporaryFile::Create(const fs::path& folder) {
     return std::make_error_code(std::errc::file_exists);
 }
 
-std::error_code TemporaryFile::Write(const Bytes& bytes) {
+std::error_code TemporaryFile::Write(std::string_view bytes) {
     size_t written = 0;
     while (written < bytes.size()) {
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - written, 1u << 30));
@@ -365,13 +368,19 @@ std::error_code StampOf(const fs::path& path, FileStamp& stamp) {
     return {};
 }
 
-std::error_code ReadWholeFile(const fs::path& path, Bytes& content, FileStamp& stamp) {
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (!file) {
+SourceFile::~SourceFile() {
+    if (fd_ >= 0) {
+        ::close(fd_);
+    }
+}
+
+std::error_code SourceFile::Open(const fs::path& path, FileStamp& stamp) {
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd_ < 0) {
         return Errno();
     }
     struct stat status {};
-    if (::fstat(file.get(), &status) != 0) {
+    if (::fstat(fd_, &status) != 0) {
         return Errno();
     }
     if (S_ISDIR(status.st_mode)) {
@@ -380,17 +389,15 @@ std::error_code ReadWholeFile(const fs::path& path, Bytes& content, FileStamp& s
     if (!S_ISREG(status.st_mode)) {
         return std::make_error_code(std::errc::invalid_argument);
     }
-    stamp = StampOfStat(status);
-    if (status.st_size < 0 || stamp.Size > content.max_size()) {
+    if (status.st_size < 0) {
         return std::make_error_code(std::errc::file_too_large);
     }
-    content.assign(static_cast<size_t>(stamp.Size), '\0');
-    size_t read = 0;
-    if (const std::error_code error = ReadAll(file.get(), content.data(), content.size(), read)) {
-        return error;
-    }
-    // A file cut short while it was read must not be taken for its whole content.
-    return read == content.size() ? std::error_code() : std::make_error_code(std::errc::io_error);
+    stamp = StampOfStat(status);
+    return {};
+}
+
+std::error_code SourceFile::Read(char* data, size_t size, size_t& read) {
+    return ReadAll(fd_, data, size, read);
 }
 
 TemporaryFile::~TemporaryFile() {
@@ -440,7 +447,7 @@ std::error_code TemporaryFile::Create(const fs::path& folder) {
     return std::make_error_code(std::errc::file_exists);
 }
 
-std::error_code TemporaryFile::Write(const Bytes& bytes) {
+std::error_code TemporaryFile::Write(std::string_view bytes) {
     return WriteAll(fd_, bytes.data(), bytes.size());
 }
 
@@ -607,5 +614,22 @@ void IgnoreFileSizeLimitSignal() noexcept {
 }
 
 #endif
+
+std::error_code ReadWholeFile(const fs::path& path, Bytes& content, FileStamp& stamp) {
+    SourceFile file;
+    if (const std::error_code error = file.Open(path, stamp)) {
+        return error;
+    }
+    if (stamp.Size > content.max_size()) {
+        return std::make_error_code(std::errc::file_too_large);
+    }
+    content.assign(static_cast<size_t>(stamp.Size), '\0');
+    size_t read = 0;
+    if (const std::error_code error = file.Read(content.data(), content.size(), read)) {
+        return error;
+    }
+    // A file cut short while it was read must not be taken for its whole content.
+    return read == content.size() ? std::error_code() : std::make_error_code(std::errc::io_error);
+}
 
 } // namespace veltran

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -42,6 +43,30 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) noexce
  */
 std::error_code ReadWholeFile(const std::filesystem::path& path, Bytes& content, FileStamp& stamp);
 
+/** A regular file open for reading in pieces (a large file need not be held whole). */
+class SourceFile {
+  public:
+    SourceFile() = default;
+    ~SourceFile();
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    /**
+     * Opens the regular file (through symbolic links) and gives the stamp of what it reads;
+     * the errors of ReadWholeFile for a name that is not a regular file.
+     */
+    std::error_code Open(const std::filesystem::path& path, FileStamp& stamp);
+    /** Reads the next bytes, up to size; fewer only at the end of the file. */
+    std::error_code Read(char* data, std::size_t size, std::size_t& read);
+
+  private:
+#ifdef _WIN32
+    void* handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
 /**
  * New content on its way to a name in the folder. Where the platform allows it the file has no
  * name until it is put in place (a crash then leaves nothing behind); elsewhere it has a short
@@ -57,7 +82,7 @@ class TemporaryFile {
     /** Creates the file in the folder, readable and writable by the owner only. */
     std::error_code Create(const std::filesystem::path& folder);
     /** Writes all bytes at the end. */
-    std::error_code Write(const Bytes& bytes);
+    std::error_code Write(std::string_view bytes);
     /** Flushes the content to the disk. */
     std::error_code Flush();
     /** Starts writing the content to the disk without waiting for it (a hint; may do nothing). */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Encoding.h"
+#include "PlatformMemory.h"
 
 #include <bit>
 #include <cstddef>
@@ -112,7 +113,7 @@ std::optional<Bytes> TranscodeBytes(std::string_view input, std::size_t guess, b
                                     Step step) {
     const auto* in = reinterpret_cast<const unsigned char*>(input.data());
     const std::size_t n = input.size();
-    Bytes output(guess + maxUnits, '\0');
+    Bytes output = ZeroedBuffer(guess + maxUnits);
     char* out = output.data();
     char* last = output.data() + output.size() - maxUnits; // room for one more character
     std::size_t i = 0;

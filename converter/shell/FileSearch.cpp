@@ -11,25 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<NamePattern> ParsePatternList(std::u16string_view patternList) {
-    std::vector<NamePattern> patterns;
-    for (;;) {
-        const size_t bar = patternList.find(u'|');
-        patterns.emplace_back(patternList.substr(0, bar));
-        if (bar == std::u16string_view::npos)
-            return patterns;
-        patternList.remove_prefix(bar + 1);
-    }
-}
-
-bool MatchesAny(const std::vector<NamePattern>& patterns, const fs::path& name) {
-    const std::u32string upperName = UpperCaseName(name);
-    for (const NamePattern& pattern : patterns)
-        if (pattern.Matches(upperName))
-            return true;
-    return false;
-}
-
 // A folder path ends in exactly the one separator that "/ empty" adds to it.
 fs::path WithTrailingSeparator(const fs::path& folder) {
     return folder / fs::path();
@@ -37,14 +18,38 @@ fs::path WithTrailingSeparator(const fs::path& folder) {
 
 } // namespace
 
+PatternList::PatternList(std::u16string_view patternList) {
+    for (;;) {
+        const size_t bar = patternList.find(u'|');
+        patterns_.emplace_back(patternList.substr(0, bar));
+        if (bar == std::u16string_view::npos)
+            return;
+        patternList.remove_prefix(bar + 1);
+    }
+}
+
+bool PatternList::Matches(const fs::path& name) const {
+    const std::u32string upperName = UpperCaseName(name);
+    for (const NamePattern& pattern : patterns_)
+        if (pattern.Matches(upperName))
+            return true;
+    return false;
+}
+
+bool PatternList::IsMalformed() const {
+    for (const NamePattern& pattern : patterns_)
+        if (pattern.IsMalformed())
+            return true;
+    return false;
+}
+
 std::vector<fs::path> FindFiles(const fs::path& startFolder, std::u16string_view patternList,
                                 bool recurse) {
     std::error_code error;
     const fs::path start = startFolder.empty() ? fs::current_path(error) : startFolder;
     if (start.empty())
         return {};
-    const std::vector<NamePattern> patterns =
-        ParsePatternList(patternList.empty() ? std::u16string_view(u"*.*") : patternList);
+    const PatternList patterns(patternList.empty() ? std::u16string_view(u"*.*") : patternList);
 
     std::vector<fs::path> found;
     std::deque<fs::path> folders{WithTrailingSeparator(start)};
@@ -70,7 +75,7 @@ std::vector<fs::path> FindFiles(const fs::path& startFolder, std::u16string_view
             }
             if (recurse && isLink && entry->is_directory(attributeError))
                 continue; // not followed: a link may lead back up the tree
-            if (MatchesAny(patterns, entry->path().filename()))
+            if (patterns.Matches(entry->path().filename()))
                 found.push_back(entry->path());
         }
         error.clear();

@@ -1,10 +1,32 @@
 #pragma once
 
+#include "NamePattern.h"
+
 #include <filesystem>
 #include <string_view>
 #include <vector>
 
 namespace veltran {
+
+/** The file types the converter offers when a folder is added. */
+inline constexpr std::u16string_view DefaultFilePatterns = u"*.htm|*.html|*.vbs|*.js|*.asp|*.txt";
+
+/**
+ * A "|"-separated list of NamePattern, as FindFiles takes it: a name matches the list
+ * when it matches one of its patterns. Each pattern is used exactly as written; an empty
+ * entry matches nothing.
+ */
+class PatternList {
+  public:
+    explicit PatternList(std::u16string_view patternList);
+
+    bool Matches(const std::filesystem::path& name) const;
+    /** Whether one of the patterns is malformed (and so matches nothing). */
+    bool IsMalformed() const;
+
+  private:
+    std::vector<NamePattern> patterns_;
+};
 
 /**
  * Every file under startFolder whose name matches one of the "|"-separated patterns

@@ -1,0 +1,206 @@
+// Phrase mapping beside the opencc command on the same text: veltran-cli --phrases against
+// `opencc -c t2s` (traditional pages to GB) and against `opencc -c t2s` then `-c s2tw`
+// (simplified pages to BIG5, the two steps the target needs), each a whole process on a
+// whole file, with the outputs compared byte for byte after encoding; then MapPhrases
+// alone, in memory.
+//   phrase-bench [corpus-megabytes]
+#include "ChildProcess.h"
+#include "Corpus.h"
+
+#include "ContentCodec.h"
+#include "PhraseMapping.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using veltran::EncodingId;
+
+namespace {
+
+constexpr double MB = 1e6;
+constexpr int Rounds = 2;
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<long>(bytes.size()));
+}
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Encode(const std::string& utf8, EncodingId target) {
+    using veltran::ScriptStep;
+    return veltran::EncodeContent(
+        veltran::DecodeContent(utf8, veltran::EncUtf8, ScriptStep::Unchanged), target,
+        ScriptStep::Unchanged);
+}
+
+struct Direction {
+    const char* name;
+    const std::string& page; // what veltran-cli converts in place
+    const std::string& utf8; // the same text for opencc
+    const char* from;        // veltran-cli's --from and --to
+    const char* to;
+    EncodingId target;
+    std::vector<const char*> configs; // opencc's steps, one process each
+};
+
+// Characters (UTF-16 units) that differ between two texts of the same length, or -1.
+long DifferingCharacters(const std::string& a, const std::string& b) {
+    using veltran::ScriptStep;
+    const auto x = veltran::DecodeContent(a, veltran::EncUtf8, ScriptStep::Unchanged);
+    const auto y = veltran::DecodeContent(b, veltran::EncUtf8, ScriptStep::Unchanged);
+    if (x.size() != y.size()) {
+        return -1;
+    }
+    long count = 0;
+    for (size_t i = 0; i < x.size(); ++i) {
+        count += x[i] != y[i];
+    }
+    return count;
+}
+
+struct OpenccRun {
+    double seconds = 1e30;
+    fs::path output;
+};
+
+// opencc's steps one after the other, reading a file (-i) or standard input line by line.
+OpenccRun RunOpencc(ChildLauncher& launcher, const fs::path& folder, const fs::path& in,
+                    const std::vector<const char*>& configs, bool lineByLine, int& status) {
+    OpenccRun run{0, in};
+    for (size_t step = 0; step < configs.size(); ++step) {
+        const fs::path output = folder / ((lineByLine ? "lines" : "file") + std::to_string(step));
+        const ChildRun opencc =
+            lineByLine ? launcher.Run({"sh", "-c",
+                                       std::string("opencc -c ") + configs[step] + " < '" +
+                                           run.output.string() + "' > '" + output.string() + "'"})
+                       : launcher.Run({"opencc", "-c", configs[step], "-i", run.output.string(),
+                                       "-o", output.string()});
+        status |= opencc.status;
+        run.seconds += opencc.seconds;
+        run.output = output;
+    }
+    return run;
+}
+
+// Best of a few rounds of each whole run; the page is written afresh before each.
+void Compare(ChildLauncher& launcher, const fs::path& cli, const fs::path& folder,
+             const Direction& d) {
+    const fs::path page = folder / "page.htm";
+    const fs::path in = folder / "in.txt";
+    WriteFile(in, d.utf8);
+    double veltranSeconds = 1e30;
+    OpenccRun file;
+    OpenccRun lines;
+    int status = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        WriteFile(page, d.page);
+        const ChildRun veltran = launcher.Run({cli.string(), "--from", d.from, "--to", d.to,
+                                               "--phrases", "-q", "--jobs", "1", page.string()});
+        status |= veltran.status;
+        veltranSeconds = std::min(veltranSeconds, veltran.seconds);
+        for (auto [best, lineByLine] : {std::pair{&file, false}, std::pair{&lines, true}}) {
+            const OpenccRun run = RunOpencc(launcher, folder, in, d.configs, lineByLine, status);
+            if (run.seconds < best->seconds) {
+                *best = run;
+            }
+        }
+    }
+    const std::string output = ReadFile(page);
+    const double size = static_cast<double>(d.utf8.size()) / MB;
+    std::printf("%s, %.1f MB as UTF-8%s\n", d.name, size, status ? " (a program failed)" : "");
+    std::printf("  veltran-cli --phrases        %6.2f s %6.1f MB/s\n", veltranSeconds,
+                size / veltranSeconds);
+    for (const auto& [name, run] : {std::pair{"opencc -i FILE (1 MiB pieces)", &file},
+                                    std::pair{"opencc < FILE (by line)", &lines}}) {
+        const std::string theirs = ReadFile(run->output);
+        const bool same = Encode(theirs, d.target) == output;
+        std::printf("  %-28s %6.2f s %6.1f MB/s  ratio %5.1f  output %s", name, run->seconds,
+                    size / run->seconds, run->seconds / veltranSeconds,
+                    same ? "identical after encoding" : "differs");
+        if (!same) {
+            std::printf(" (%ld characters)",
+                        DifferingCharacters(
+                            theirs, veltran::EncodeContent(
+                                        veltran::DecodeContent(output, d.target,
+                                                               veltran::ScriptStep::Unchanged),
+                                        veltran::EncUtf8, veltran::ScriptStep::Unchanged)));
+        }
+        std::printf("\n");
+    }
+}
+
+void InMemory(const char* name, veltran::PhraseConversion conversion, const std::string& utf8) {
+    using veltran::ScriptStep;
+    const std::u16string text =
+        veltran::DecodeContent(utf8, veltran::EncUtf8, ScriptStep::Unchanged);
+    double best = 1e30;
+    size_t length = 0;
+    for (int round = 0; round < 3; ++round) {
+        const auto start = Clock::now();
+        length += veltran::MapPhrases(conversion, text).size();
+        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+    std::printf("MapPhrases %-5s in memory: %6.1f MB UTF-8 in %.3f s, %6.1f MB/s%s\n", name,
+                static_cast<double>(utf8.size()) / MB, best,
+                static_cast<double>(utf8.size()) / MB / best, length ? "" : " (nothing)");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ChildLauncher launcher;
+    const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 20;
+    const Corpus corpus = BuildPhraseCorpus(megabytes * 1000 * 1000);
+    if (corpus.gb2312.empty() || corpus.big5.empty()) {
+        std::fprintf(stderr, "cannot build the corpus from OpenCC's phrases\n");
+        return 1;
+    }
+    const std::string utf8Simplified = Iconv("UTF-8", "GB2312", corpus.gb2312);
+    const fs::path cli = fs::canonical("/proc/self/exe").parent_path() / "veltran-cli";
+    const fs::path folder =
+        fs::temp_directory_path() / ("phrase-bench-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+
+    std::printf(
+        "best of %d rounds, each a new process that loads its dictionaries; ratio =\n"
+        "opencc time / veltran-cli time. opencc -i cuts a file into 1 MiB pieces and so\n"
+        "misses a phrase across a cut; by line it maps every phrase, as veltran-cli does.\n",
+        Rounds);
+    Compare(launcher, cli, folder,
+            {"BIG5 -> GB (t2s)",
+             corpus.big5,
+             corpus.utf8Traditional,
+             "big5",
+             "gb",
+             veltran::EncGb,
+             {"t2s"}});
+    Compare(launcher, cli, folder,
+            {"GB -> BIG5 (t2s, s2tw)",
+             corpus.gb2312,
+             utf8Simplified,
+             "gb",
+             "big5",
+             veltran::EncBig5,
+             {"t2s", "s2tw"}});
+    fs::remove_all(folder);
+
+    InMemory("t2s", veltran::PhraseConversion::ToSimplified, corpus.utf8Traditional);
+    InMemory("s2tw", veltran::PhraseConversion::ToTaiwan, utf8Simplified);
+    return 0;
+}

@@ -1,0 +1,108 @@
+#include "RunReport.h"
+
+#include "ContentCodec.h"
+
+#include <cstdio>
+
+namespace veltran::cli {
+namespace {
+
+// The character as the terminal can show it: controls and lone surrogates as U+FFFD.
+std::string Printable(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF)) {
+        c = 0xFFFD;
+    }
+    std::u16string text;
+    if (c < 0x10000) {
+        text.push_back(static_cast<char16_t>(c));
+    } else {
+        text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+    return EncodeContent(text, EncUtf8, ScriptStep::Unchanged);
+}
+
+std::string Utf8(std::u16string_view text) {
+    return EncodeContent(text, EncUtf8, ScriptStep::Unchanged);
+}
+
+} // namespace
+
+Verdict VerdictOf(FailureReason reason) {
+    switch (reason) {
+    case FailureReason::None:
+        return Verdict::Converted;
+    case FailureReason::SameFileAsEarlier:
+    case FailureReason::NotGb2312:
+    case FailureReason::NotBig5:
+    case FailureReason::NotUtf8:
+    case FailureReason::AlreadyUtf8:
+    case FailureReason::BinaryFile:
+    case FailureReason::WouldLoseCharacters:
+    case FailureReason::DeclaresOtherCharset:
+        return Verdict::Skipped;
+    default:
+        return Verdict::Failed;
+    }
+}
+
+std::string EncodingReportName(EncodingId encoding) {
+    switch (encoding) {
+    case EncGb:
+        return "GB2312";
+    case EncBig5:
+        return "BIG5";
+    default:
+        return "UTF-8";
+    }
+}
+
+std::string LostCharacterLine(const std::string& file, const LostCharacter& lost,
+                              EncodingId target) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(lost.codePoint));
+    return file + ":" + std::to_string(lost.line) + ":" + std::to_string(lost.column) + ": " +
+           code + " '" + Printable(lost.codePoint) + "' has no " + EncodingReportName(target) +
+           " form";
+}
+
+std::string RewriteLine(const std::string& file, const CharsetRewrite& rewrite) {
+    return file + ":" + std::to_string(rewrite.line) + ": charset " + Utf8(rewrite.from) + " -> " +
+           Utf8(rewrite.to);
+}
+
+std::string MismatchLine(const std::string& file, const CharsetMismatch& mismatch) {
+    return file + ":" + std::to_string(mismatch.Line) + ": declares charset " +
+           Utf8(mismatch.Name) + ", but the file is read as " + EncodingReportName(mismatch.ReadAs);
+}
+
+std::string DryRunLine(const std::string& file, FailureReason reason) {
+    switch (VerdictOf(reason)) {
+    case Verdict::Converted:
+        return file + ": would convert";
+    case Verdict::Skipped:
+        return file + ": would skip: " + std::string(ReasonText(reason));
+    default:
+        return file + ": would fail: " + std::string(ReasonText(reason));
+    }
+}
+
+std::string LostCountText(std::size_t count, EncodingId target) {
+    return std::to_string(count) + (count == 1 ? " character" : " characters") + " without a " +
+           EncodingReportName(target) + " form";
+}
+
+std::string SummaryLine(const RunCounts& counts, EncodingId target, bool dryRun) {
+    std::string line = dryRun ? "dry run: would convert " : "converted ";
+    line += std::to_string(counts.converted) + (dryRun ? ", skip " : ", skipped ") +
+            std::to_string(counts.skipped) + (dryRun ? ", fail " : ", failed ") +
+            std::to_string(counts.failed);
+    if (counts.lostCharacters > 0) {
+        line += "; " + LostCountText(counts.lostCharacters, target) + " in " +
+                std::to_string(counts.filesLosingCharacters) +
+                (counts.filesLosingCharacters == 1 ? " file" : " files");
+    }
+    return line;
+}
+
+} // namespace veltran::cli

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ConversionResult.h"
+#include "Encoding.h"
+#include "FileConversion.h"
+
+#include <cstddef>
+#include <string>
+
+// The lines the command line prints about a run.
+namespace veltran::cli {
+
+/** How a file's outcome counts in the summary and the exit status. */
+enum class Verdict {
+    Converted,
+    Skipped, // left as it was on purpose: not in the source encoding, refused by --strict,
+             // or a second name for a file this run converted
+    Failed,  // the conversion was tried and went wrong
+};
+
+Verdict VerdictOf(FailureReason reason);
+
+/** FILE:LINE:COLUMN: U+XXXX 'c' has no GB2312 form (BIG5 form for that target). */
+std::string LostCharacterLine(const std::string& file, const LostCharacter& lost,
+                              EncodingId target);
+
+/** FILE:LINE: charset OLD -> NEW */
+std::string RewriteLine(const std::string& file, const CharsetRewrite& rewrite);
+
+/** FILE:LINE: declares charset NAME, but the file is read as ENCODING */
+std::string MismatchLine(const std::string& file, const CharsetMismatch& mismatch);
+
+/** With --dry-run: FILE: would convert / would skip: REASON / would fail: REASON */
+std::string DryRunLine(const std::string& file, FailureReason reason);
+
+struct RunCounts {
+    std::size_t converted = 0;
+    std::size_t skipped = 0;
+    std::size_t failed = 0;
+    std::size_t lostCharacters = 0;
+    std::size_t filesLosingCharacters = 0;
+};
+
+/** "N characters without a GB2312 form" (BIG5 form for that target). */
+std::string LostCountText(std::size_t count, EncodingId target);
+
+/** "converted N, skipped N, failed N" and the lost characters, if any. */
+std::string SummaryLine(const RunCounts& counts, EncodingId target, bool dryRun);
+
+/** "GB2312", "BIG5" or "UTF-8", as the reports name an encoding. */
+std::string EncodingReportName(EncodingId encoding);
+
+} // namespace veltran::cli

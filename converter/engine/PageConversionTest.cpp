@@ -1,0 +1,93 @@
+#include "FileConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace veltran {
+namespace {
+
+// "LINE:COLUMN" of each lost character.
+std::vector<std::string> Places(const PageReport& report) {
+    std::vector<std::string> places;
+    for (const auto& lost : report.Lost) {
+        places.push_back(std::to_string(lost.line) + ":" + std::to_string(lost.column));
+    }
+    return places;
+}
+
+TEST(PageConversion, TheLostCharacterReportAgreesWithTheOutputOnEveryPath) {
+    struct Case {
+        const char* what;
+        std::string content;
+        ConversionOptions options;
+        std::string output;
+        std::vector<std::string> lost;
+    };
+    const std::string korean = "\xED\x95\x9C"; // 한 in UTF-8
+    const std::vector<Case> cases{
+        {"a question mark of the page's own is not lost",
+         "a?b",
+         {.Source = EncUtf8, .Target = EncGb, .ReportLoss = true},
+         "a?b",
+         {}},
+        {"one pass finds the loss, the text pass places it",
+         "?\n?" + korean,
+         {.Source = EncUtf8, .Target = EncGb, .ReportLoss = true},
+         "?\n??",
+         {"2:2"}},
+        {"through the text, with phrases",
+         "?" + korean,
+         {.Source = EncUtf8, .Target = EncBig5, .Phrases = true, .ReportLoss = true},
+         "??",
+         {"1:2"}},
+        {"a UTF-8 target loses nothing",
+         korean,
+         {.Source = EncUtf8, .Target = EncUtf8, .ReportLoss = true},
+         korean,
+         {}},
+        {"no report unless asked", korean, {.Source = EncUtf8, .Target = EncGb}, "?", {}},
+    };
+    for (const auto& c : cases) {
+        const ConvertedContent converted = ConvertContent(c.content, c.options);
+        EXPECT_TRUE(converted.Result.Ok()) << c.what;
+        EXPECT_EQ(converted.Output, c.output) << c.what;
+        EXPECT_EQ(Places(converted.Report), c.lost) << c.what;
+    }
+}
+
+TEST(PageConversion, StrictRefusesWhatWouldBeLostOrMisdeclared) {
+    struct Case {
+        const char* what;
+        std::string content;
+        ConversionOptions options;
+        FailureReason reason;
+    };
+    const std::vector<Case> cases{
+        {"a lost character",
+         "\xED\x95\x9C",
+         {.Source = EncUtf8, .Target = EncGb, .Strict = true},
+         FailureReason::WouldLoseCharacters},
+        {"a declaration of another charset",
+         "<meta charset=\"big5\">\xD6\xD0",
+         {.Source = EncGb, .Target = EncUtf8, .FixCharset = true, .Strict = true},
+         FailureReason::DeclaresOtherCharset},
+        {"a declaration of the source's own charset",
+         "<meta charset=\"gbk\">\xD6\xD0",
+         {.Source = EncGb, .Target = EncUtf8, .FixCharset = true, .Strict = true},
+         FailureReason::None},
+        {"the mark makes the content UTF-8",
+         "\xEF\xBB\xBF<meta charset=\"utf-8\">",
+         {.Source = EncGb, .Target = EncGb, .FixCharset = true, .Strict = true},
+         FailureReason::None},
+    };
+    for (const auto& c : cases) {
+        const ConvertedContent converted = ConvertContent(c.content, c.options);
+        EXPECT_EQ(converted.Result.Reason, c.reason) << c.what;
+        EXPECT_EQ(converted.Output.empty(), c.reason != FailureReason::None) << c.what;
+    }
+}
+
+} // namespace
+} // namespace veltran

@@ -1,0 +1,106 @@
+#include "PhraseMapping.h"
+
+#include "ContentCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace veltran {
+namespace {
+
+Bytes Utf8Encode(std::u16string_view text) {
+    return EncodeContent(text, EncUtf8, ScriptStep::Unchanged);
+}
+
+std::u16string Utf8Decode(std::string_view bytes) {
+    return DecodeContent(bytes, EncUtf8, ScriptStep::Unchanged);
+}
+
+std::string ReadFixture(const std::string& name) {
+    std::ifstream in(std::string(VELTRAN_PHRASE_FIXTURES) + "/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Map(PhraseConversion conversion, const std::string& utf8) {
+    return Utf8Encode(MapPhrases(conversion, Utf8Decode(utf8)));
+}
+
+const char* Name(PhraseConversion conversion) {
+    return conversion == PhraseConversion::ToSimplified    ? "t2s"
+           : conversion == PhraseConversion::ToTraditional ? "s2t"
+                                                           : "s2tw";
+}
+
+TEST(PhraseMapping, DictionariesAreThere) {
+    for (const auto conversion : {PhraseConversion::ToSimplified, PhraseConversion::ToTraditional,
+                                  PhraseConversion::ToTaiwan}) {
+        EXPECT_TRUE(PhraseMappingAvailable(conversion)) << Name(conversion);
+    }
+}
+
+TEST(PhraseMapping, WordsThatCharacterMappingGetsWrong) {
+    struct Case {
+        PhraseConversion conversion;
+        std::string input;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        {PhraseConversion::ToTaiwan, "头发", "頭髮"},
+        {PhraseConversion::ToTaiwan, "干净", "乾淨"},
+        {PhraseConversion::ToTaiwan, "皇后", "皇后"},
+        {PhraseConversion::ToTraditional, "头发干净", "頭髮乾淨"},
+        // Simplified text keeps the characters it uses as they are.
+        {PhraseConversion::ToSimplified, "乾隆", "乾隆"},
+        {PhraseConversion::ToSimplified, "哪吒", "哪吒"},
+        {PhraseConversion::ToSimplified, "頭髮乾淨", "头发干净"},
+        // Around phrases, characters map one by one; what is neither stays.
+        {PhraseConversion::ToSimplified, "<p>乾隆與國家</p>", "<p>乾隆与国家</p>"},
+        {PhraseConversion::ToTaiwan, "", ""},
+        {PhraseConversion::ToTaiwan, "a\xF0\xA0\xAE\xB7z", "a\xF0\xA0\xAE\xB7z"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Map(c.conversion, c.input), c.expected) << Name(c.conversion) << " " << c.input;
+    }
+}
+
+// The fixtures are the opencc command's output (scripts/make-phrase-fixtures.sh).
+TEST(PhraseMapping, GivesWhatTheOpenccCommandGives) {
+    struct Case {
+        const char* input;
+        PhraseConversion conversion;
+        const char* expected;
+    };
+    const std::vector<Case> cases{
+        {"traditional.txt", PhraseConversion::ToSimplified, "traditional.t2s.txt"},
+        {"simplified.txt", PhraseConversion::ToSimplified, "simplified.t2s.txt"},
+        {"simplified.txt", PhraseConversion::ToTraditional, "simplified.s2t.txt"},
+        {"simplified.txt", PhraseConversion::ToTaiwan, "simplified.s2tw.txt"},
+    };
+    for (const auto& c : cases) {
+        const std::string input = ReadFixture(c.input);
+        const std::string expected = ReadFixture(c.expected);
+        ASSERT_FALSE(input.empty()) << c.input;
+        const std::string mapped = Map(c.conversion, input);
+        if (mapped != expected) {
+            // Name the first line that differs rather than two 40 KB strings.
+            std::istringstream got(mapped);
+            std::istringstream want(expected);
+            std::string a;
+            std::string b;
+            for (int line = 1; std::getline(want, b); ++line) {
+                std::getline(got, a);
+                ASSERT_EQ(a, b) << c.expected << " line " << line;
+            }
+            FAIL() << c.expected << ": output differs in length";
+        }
+    }
+}
+
+} // namespace
+} // namespace veltran
