@@ -189,7 +189,7 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
     // A second name for a file counts against the exit status too: the command line named
     // something that was not converted.
     const bool allConverted = counts.converted == entries.size();
-    return allConverted && logWritten ? ExitAllConverted : ExitSomeFailed;
+    return allConverted && logWritten ? ExitAllDone : ExitSomeFailed;
 }
 
 } // namespace
@@ -202,7 +202,7 @@ int CommandLineMain(const std::vector<std::string>& args, std::ostream& out, std
     }
     if (std::holds_alternative<HelpRequest>(parsed)) {
         out << UsageText();
-        return ExitAllConverted;
+        return ExitAllDone;
     }
     // The progress line is for a person at a terminal, never for a log or a pipe.
     const bool showProgress = &err == &std::cerr && IsTerminal(stderr);

@@ -6,7 +6,7 @@
 
 namespace veltran::cli {
 
-inline constexpr int ExitAllConverted = 0;
+inline constexpr int ExitAllDone = 0;
 inline constexpr int ExitSomeFailed = 1;
 inline constexpr int ExitUsageError = 2;
 

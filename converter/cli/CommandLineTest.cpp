@@ -38,7 +38,7 @@ TEST(CommandLine, ConvertsEveryFileAndExitsZero) {
     WriteBytes(folder / "b.htm", Gb);
     const Outcome run = RunCommandLine({"--from", "gb", "--to", "big5", "--backup",
                                         (folder / "a.htm").string(), (folder / "b.htm").string()});
-    EXPECT_EQ(run.status, ExitAllConverted);
+    EXPECT_EQ(run.status, ExitAllDone);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(ReadBytes(folder / "a.htm"), Big5);
     EXPECT_EQ(ReadBytes(folder / "b.htm"), Big5);
@@ -50,10 +50,10 @@ TEST(CommandLine, WritesTheMarkOnlyWhenAsked) {
     WriteBytes(folder / "a.htm", Gb);
     WriteBytes(folder / "b.htm", Gb);
     EXPECT_EQ(RunCommandLine({"--from=gb", "--to=utf8", (folder / "a.htm").string()}).status,
-              ExitAllConverted);
+              ExitAllDone);
     EXPECT_EQ(
         RunCommandLine({"--from=gb", "--to=utf8", "--bom", (folder / "b.htm").string()}).status,
-        ExitAllConverted);
+        ExitAllDone);
     EXPECT_EQ(ReadBytes(folder / "a.htm"), Utf8);
     EXPECT_EQ(ReadBytes(folder / "b.htm"), "\xEF\xBB\xBF" + Utf8);
     EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.htm", "b.htm"}));
@@ -126,7 +126,7 @@ TEST(CommandLine, ContentNotInTheGivenEncodingIsRefusedUnlessForced) {
     EXPECT_EQ(ReadBytes(folder / "done.htm"), Utf8);
 
     const Outcome forced = RunCommandLine({"--from", "gb", "--to", "utf8", "--force", done});
-    EXPECT_EQ(forced.status, ExitAllConverted);
+    EXPECT_EQ(forced.status, ExitAllDone);
     EXPECT_NE(ReadBytes(folder / "done.htm"), Utf8) << "converted as asked";
 }
 
@@ -144,7 +144,7 @@ TEST(CommandLine, UsageErrorExitsTwoAndConvertsNothing) {
 
 TEST(CommandLine, HelpExplainsTheOptionsOnStandardOutput) {
     const Outcome run = RunCommandLine({"--help"});
-    EXPECT_EQ(run.status, ExitAllConverted);
+    EXPECT_EQ(run.status, ExitAllDone);
     EXPECT_EQ(run.err, "");
     for (const char* word : {"--from",
                              "--to",
@@ -190,7 +190,7 @@ TEST(CommandLine, ConvertsTheFoldersTreeThatTheOptionsSelect) {
     }
     const Outcome run = RunCommandLine(
         {"--from", "gb", "--to", "utf8", "-r", "--exclude", "old", site.Path().string()});
-    EXPECT_EQ(run.status, ExitAllConverted) << run.err;
+    EXPECT_EQ(run.status, ExitAllDone) << run.err;
     EXPECT_EQ(ReadBytes(site / "index.htm"), Utf8);
     EXPECT_EQ(ReadBytes(site / "news/a.asp"), Utf8);
     EXPECT_EQ(ReadBytes(site / "logo.gif"), Gb) << "not among the default types";
@@ -229,8 +229,8 @@ TEST(CommandLine, NamesEveryLostCharacterWhereItStands) {
         std::string content; // afterwards
     };
     const std::vector<Case> cases{
-        {{}, ExitAllConverted, "a\n\xD6\xD0 ?? ?"},
-        {{"--dry-run"}, ExitAllConverted, utf8},
+        {{}, ExitAllDone, "a\n\xD6\xD0 ?? ?"},
+        {{"--dry-run"}, ExitAllDone, utf8},
         {{"--strict"}, ExitSomeFailed, utf8},
     };
     for (const auto& c : cases) {
@@ -279,7 +279,7 @@ TEST(CommandLine, PhrasesMapWholeWords) {
         WriteBytes(page, c.before);
         std::vector<std::string> args = c.args;
         args.push_back(page);
-        EXPECT_EQ(RunCommandLine(args).status, ExitAllConverted);
+        EXPECT_EQ(RunCommandLine(args).status, ExitAllDone);
         EXPECT_EQ(ReadBytes(page), c.after) << c.args.back();
     }
 }
