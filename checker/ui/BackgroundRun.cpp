@@ -9,7 +9,9 @@ constexpr int TickMilliseconds = 40;
 
 } // namespace
 
-BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent) {
+BackgroundRun::BackgroundRun(QObject* parent) : QObject(parent), poll_(this) {
+    // Named so that a test can watch the progress at a finer grain than a user needs.
+    poll_.setObjectName(QStringLiteral("progressTick"));
     poll_.setInterval(TickMilliseconds);
     connect(&poll_, &QTimer::timeout, this, &BackgroundRun::Poll);
 }

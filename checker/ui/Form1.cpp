@@ -95,7 +95,7 @@ Form1::Form1(ExportFolders exportFolders, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      exportFolders_(std::move(exportFolders)) {
+      exportFolders_(std::move(exportFolders)), background_(this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(Caption);
     setFixedSize(430, 597);

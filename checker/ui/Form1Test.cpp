@@ -376,9 +376,14 @@ class Form1Test : public QObject {
             for (int n = 0; n < 200; ++n)
                 WriteFile(dir + QStringLiteral("/p%1.txt").arg(n), Bom);
         }
+        // Ticks as fine as the test's watch, so that even a fast machine shows the count
+        // between the start and the end of the scan.
+        auto* tick = window->findChild<QTimer*>(QStringLiteral("progressTick"));
+        QVERIFY(tick);
+        tick->setInterval(1);
         QStringList seen;
         QTimer watch;
-        watch.setInterval(2);
+        watch.setInterval(0);
         connect(&watch, &QTimer::timeout, this, [&] {
             const QString shown = label("lbl_msg")->text();
             if (seen.isEmpty() || seen.last() != shown)
