@@ -2,6 +2,7 @@
 #include "frmMain.h"
 
 #include "FilePickers.h"
+#include "FileSearch.h"
 #include "FolderAdd.h"
 #include "ListEntry.h"
 #include "PlatformFile.h"
@@ -35,7 +36,6 @@ namespace {
 const QString FileFilter = QStringLiteral(
     "网页文件(*.htm; *.html)|*.htm;*.html|脚本文件(*.vbs; *.js)|*.vbs;*.js|ASP文件(*.asp)|*.asp|"
     "文本文件(*.txt)|*.txt|所有文件(*.*)|*.*");
-const QString DefaultFileTypes = QStringLiteral("*.htm|*.html|*.vbs|*.js|*.asp|*.txt");
 const QString SearchingText = QStringLiteral("查找文件，请稍侯...");
 const QString EscapeHint = QStringLiteral("(ESC 中断)");
 
@@ -283,7 +283,7 @@ void frmMain::lstFiles_Drop(const std::vector<std::filesystem::path>& paths) {
 void frmMain::AddFolders(const std::vector<std::filesystem::path>& folders) {
     LastFolder = PathText(folders.front());
     if (FileTypes.isEmpty())
-        FileTypes = DefaultFileTypes;
+        FileTypes = QString::fromStdU16String(std::u16string(DefaultFilePatterns));
 
     QString patterns;
     QString content;
