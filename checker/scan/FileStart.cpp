@@ -24,9 +24,12 @@ FileStart ReadFileStart(const std::filesystem::path& file) {
 #else
 
 FileStart ReadFileStart(const std::filesystem::path& file) {
-    FileStart start{};
     // Non-blocking, so that a file swapped for a pipe after the listing cannot hang the scan.
-    const int handle = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    return ReadStartAndClose(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+}
+
+FileStart ReadStartAndClose(int handle) {
+    FileStart start{};
     if (handle < 0)
         return start;
     std::size_t filled = 0;

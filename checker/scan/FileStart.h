@@ -14,4 +14,9 @@ using FileStart = std::array<std::uint8_t, 3>;
  *  in PlatformFolder). */
 FileStart ReadFileStart(const std::filesystem::path& file);
 
+#ifndef _WIN32
+/** The first bytes of a file opened for reading (a negative handle gives zeros); closes it. */
+FileStart ReadStartAndClose(int handle);
+#endif
+
 } // namespace quarrin

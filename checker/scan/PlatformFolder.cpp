@@ -169,21 +169,9 @@ bool FolderHandle::List(const std::function<void(NameView, EntryKind)>& visit,
 }
 
 FileStart FolderHandle::ReadStart(NameView name) const {
-    FileStart start{};
     const PathText file(name);
-    const int handle = ::openat(::dirfd(Listing(listing_)), file.c_str(),
-                                O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (handle < 0)
-        return start;
-    std::size_t filled = 0;
-    while (filled < start.size()) {
-        const ssize_t got = ::read(handle, start.data() + filled, start.size() - filled);
-        if (got <= 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    ::close(handle);
-    return start;
+    return ReadStartAndClose(::openat(::dirfd(Listing(listing_)), file.c_str(),
+                                      O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
 }
 
 #endif
