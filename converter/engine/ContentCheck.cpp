@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace veltran {
 namespace {
@@ -52,7 +53,9 @@ CodePage PageOf(EncodingId source) {
     return source == EncBig5 ? CodePage::Big5950 : CodePage::Gbk936;
 }
 
-bool FitsCodePage(std::string_view content, CodePage page) {
+// The double-byte and user-defined characters of content that decodes in the page, as the
+// conversion's single pass counts them; nullopt when a byte is part of no character.
+std::optional<PageCounts> CountPage(std::string_view content, CodePage page) {
     const PageCodec& codec = CodePageCodec(page, ScriptStep::Unchanged);
     const auto* in = reinterpret_cast<const unsigned char*>(content.data());
     const size_t n = content.size();
@@ -62,7 +65,7 @@ bool FitsCodePage(std::string_view content, CodePage page) {
     while (i < n) {
         const size_t start = i;
         if (!codec.Next(in, n, i, c)) {
-            return false;
+            return std::nullopt;
         }
         if (i - start == 2) {
             ++counts.doubleByte;
@@ -71,7 +74,7 @@ bool FitsCodePage(std::string_view content, CodePage page) {
             ++counts.userDefined;
         }
     }
-    return UserDefinedShareFits(counts);
+    return counts;
 }
 
 // ICU's detector decides by the double-byte characters alone: markup and other ASCII give
@@ -144,16 +147,6 @@ bool SampleOfAnotherEncoding(const std::string& sample, EncodingId source) {
            DetectedAsAnotherEncoding(sample, source == EncBig5 ? "Big5" : "GB18030");
 }
 
-// What a code page's content must also pass once its bytes are known to decode.
-FailureReason CheckPageStatistics(std::string_view content, EncodingId source, bool shareFits) {
-    if (!shareFits) {
-        return NotOfPage(source);
-    }
-    std::string sample;
-    AppendDoubleByteSample(sample, content, PageOf(source));
-    return SampleOfAnotherEncoding(sample, source) ? NotOfPage(source) : FailureReason::None;
-}
-
 // The length of the UTF-8 sequence its first byte announces; 0 for a byte that starts none.
 size_t Utf8SequenceLength(unsigned char lead) {
     if (lead < 0x80) {
@@ -171,20 +164,25 @@ size_t Utf8SequenceLength(unsigned char lead) {
 } // namespace
 
 FailureReason CheckContent(std::string_view content, EncodingId source) {
-    if (std::memchr(content.data(), '\0', content.size()) != nullptr) {
-        return FailureReason::BinaryFile;
-    }
+    const bool binary = std::memchr(content.data(), '\0', content.size()) != nullptr;
     const bool marked = HasUtf8Bom(content);
     if (marked || source == EncUtf8) {
+        if (binary) {
+            return FailureReason::BinaryFile;
+        }
         return ShapeAsUtf8(marked ? content.substr(Utf8Bom.size()) : content).valid
                    ? FailureReason::None
                    : FailureReason::NotUtf8;
     }
-    const Utf8Shape shape = ShapeAsUtf8(content);
-    if (shape.valid && shape.multiByte) {
-        return FailureReason::AlreadyUtf8;
+    // Content the page decodes gets the verdict the conversion's pass would give it.
+    if (const std::optional<PageCounts> counts = CountPage(content, PageOf(source))) {
+        return CheckTranscodedContent(content, source, *counts);
     }
-    return CheckPageStatistics(content, source, FitsCodePage(content, PageOf(source)));
+    if (binary) {
+        return FailureReason::BinaryFile;
+    }
+    const Utf8Shape shape = ShapeAsUtf8(content);
+    return shape.valid && shape.multiByte ? FailureReason::AlreadyUtf8 : NotOfPage(source);
 }
 
 FailureReason CheckTranscodedContent(std::string_view content, EncodingId source,
