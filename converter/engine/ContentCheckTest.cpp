@@ -1,6 +1,7 @@
 #include "ContentCheck.h"
 
 #include "ContentCodec.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,7 @@ namespace veltran {
 namespace {
 
 using namespace std::string_literals;
-
-std::string Repeat(const std::string& bytes, int count) {
-    std::string repeated;
-    for (int i = 0; i < count; ++i) {
-        repeated += bytes;
-    }
-    return repeated;
-}
+using test::Repeat;
 
 const std::string Gb = "\xD6\xD0\xCE\xC4";           // 中文
 const std::string Big5 = "\xA4\xA4\xA4\xE5";         // 中文

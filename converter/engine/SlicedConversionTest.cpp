@@ -17,16 +17,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using test::ReadBytes;
+using test::Repeat;
 using test::TempFolder;
 using test::WriteBytes;
-
-std::string Repeat(const std::string& piece, int times) {
-    std::string repeated;
-    for (int i = 0; i < times; ++i) {
-        repeated += piece;
-    }
-    return repeated;
-}
 
 std::string Gb(std::u16string_view text) {
     return EncodeContent(text, EncGb, ScriptStep::Unchanged);

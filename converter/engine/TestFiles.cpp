@@ -70,4 +70,12 @@ bool IgnoresPermissions() {
 #endif
 }
 
+std::string Repeat(std::string_view bytes, int count) {
+    std::string repeated;
+    for (int i = 0; i < count; ++i) {
+        repeated += bytes;
+    }
+    return repeated;
+}
+
 } // namespace veltran::test

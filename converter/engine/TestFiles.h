@@ -28,6 +28,9 @@ class TempFolder {
 void WriteBytes(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& file);
 
+/** The bytes count times over, for contents long enough to cross a boundary. */
+std::string Repeat(std::string_view bytes, int count);
+
 /** Permission bits do not stop this process (root). */
 bool IgnoresPermissions();
 

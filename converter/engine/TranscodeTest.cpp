@@ -1,5 +1,6 @@
 #include "ContentCodec.h"
 #include "FileConversion.h"
+#include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@ namespace veltran {
 namespace {
 
 using namespace std::string_literals;
+using test::Repeat;
 
 // ASCII is copied in blocks of 16 bytes; these cases put a character that is not ASCII
 // at every offset of runs that cross the block edges, so that a run cut one byte early
@@ -115,14 +117,6 @@ TEST(ContentCodec, BytesThatFormNoCharacterAreFoundAfterEveryRun) {
                              .has_value());
         }
     }
-}
-
-std::string Repeat(const std::string& bytes, int count) {
-    std::string repeated;
-    for (int i = 0; i < count; ++i) {
-        repeated += bytes;
-    }
-    return repeated;
 }
 
 // Without rules the content check takes what the one pass counted; with rules it walks
