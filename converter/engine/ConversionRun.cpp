@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 
 ConversionRun::ConversionRun(GroupLimits limits, std::size_t preparingThreads)
     : limits_(limits), preparingThreads_(std::max<std::size_t>(preparingThreads, 1)),
-      started_(fs::file_time_type::clock::now()) {}
+      started_(fs::file_time_type::clock::now()), preparers_(preparingThreads_) {}
 
 ConversionRun::~ConversionRun() {
     if (putting_.valid()) {
@@ -32,7 +32,7 @@ void ConversionRun::Add(const fs::path& path, const ConversionOptions& options) 
     } catch (const std::bad_alloc&) {
         results_[index] = ConversionResult{FailureReason::OutOfMemory};
     } catch (const std::system_error&) {
-        // No thread for putting the group in place: the files of the group stay as they were.
+        // No thread to prepare the file or to put its group in place: the files stay as they were.
         results_[index] = ConversionResult{FailureReason::OutOfMemory};
     }
 }
@@ -53,18 +53,18 @@ void ConversionRun::AddOrFail(const fs::path& path, const ConversionOptions& opt
     if (known) {
         identity = before.Identity;
     }
-    preparing_.push_back(
-        {index, identity, options.DryRun, std::async(std::launch::async, [path, options] {
-             Prepared prepared;
-             prepared.Reason =
-                 PrepareConversion(path, options, prepared.Replacement, &prepared.Report);
-             return prepared;
-         })});
+    preparing_.push_back({index, identity, options.DryRun, preparers_.Run([path, options] {
+                              Prepared prepared;
+                              prepared.Reason = PrepareConversion(
+                                  path, options, prepared.Replacement, &prepared.Report);
+                              return prepared;
+                          })});
     if (identity) {
         waiting_.insert(*identity);
     }
-    // As many files in preparation as threads asked for; the rest waits its turn.
-    while (preparing_.size() > preparingThreads_) {
+    // Two files in preparation for each thread, so that none waits while the results are
+    // taken; the rest waits its turn, which bounds the memory the prepared files hold.
+    while (preparing_.size() > 2 * preparingThreads_) {
         TakePrepared();
     }
 }

@@ -3,6 +3,7 @@
 #include "FileConversion.h"
 #include "FileStore.h"
 #include "PlatformFile.h"
+#include "TaskThreads.h"
 
 #include <cstdint>
 #include <deque>
@@ -33,11 +34,12 @@ struct FileOutcome {
  * temporary files an earlier, crashed run left there.
  *
  * Files are put in place by groups, durably: each new content is written beside its file
- * and its write-back started; a full group is flushed once, then renamed file by file,
+ * (a large file's write-back started slice by slice); a full group is flushed once, then
+ * renamed file by file,
  * then each folder touched is flushed once. No name changes before its new content is on
  * the disk, so a crash leaves every file whole, old or new. The next files are read,
- * checked and converted on preparingThreads threads while a group is put in place on
- * another. Results come back in the order the files were added.
+ * checked and converted on preparingThreads threads, kept for the run, while a group is
+ * put in place on another. Results come back in the order the files were added.
  */
 class ConversionRun {
   public:
@@ -116,6 +118,7 @@ class ConversionRun {
     std::uint64_t fillingBytes_ = 0;
     std::vector<Waiting> puttingFiles_;
     std::future<std::vector<ReplacementOutcome>> putting_;
+    TaskThreads preparers_; // last: ended first, before what their tasks fill
 };
 
 } // namespace veltran

@@ -192,7 +192,8 @@ TEST(ConversionRun, FilesOfAGroupNeverPutInPlaceStayAsTheyWere) {
         WriteBytes(folder / name, Gb);
     }
     {
-        ConversionRun run({.Files = 2});
+        // One thread keeps two files in preparation: the fourth Add fills the first group.
+        ConversionRun run({.Files = 2}, 1);
         for (const std::string& name : names) {
             run.Add(folder / name, GbToUtf8WithBackup);
         }

@@ -144,7 +144,7 @@ ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
             return {{reason}, {}, {}};
         }
     }
-    if (bytes && (options.ReportLoss || options.Strict) && LostSomething(content, *bytes)) {
+    if (bytes && (options.ReportLoss || options.Strict) && LostSomething(content, *bytes, target)) {
         // Only where something was lost is the text walked again to say where.
         bytes.reset();
     }

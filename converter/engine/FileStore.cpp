@@ -39,7 +39,7 @@ FailureReason ReasonOfWrite(std::error_code error) {
 }
 
 // Old contents held open at most: each is a descriptor.
-constexpr size_t HeldAtMost = 64;
+constexpr size_t HeldAtMost = 256;
 
 fs::path FolderOf(const fs::path& file) {
     return file.parent_path().empty() ? fs::path(".") : file.parent_path();
@@ -72,11 +72,19 @@ std::optional<Bytes> ReadFileBytes(const fs::path& path) {
 
 FailureReason ResolveFile(const fs::path& path, fs::path& file) {
     std::error_code error;
-    file = fs::is_symlink(fs::symlink_status(path, error)) ? fs::canonical(path, error) : path;
+    fs::file_status status = fs::symlink_status(path, error);
     if (error) {
         return ReasonOfRead(error);
     }
-    const fs::file_status status = fs::status(file, error);
+    if (!fs::is_symlink(status)) {
+        file = path;
+        return fs::is_regular_file(status) ? FailureReason::None : FailureReason::NotAFile;
+    }
+    file = fs::canonical(path, error);
+    if (error) {
+        return ReasonOfRead(error);
+    }
+    status = fs::status(file, error);
     if (error) {
         return ReasonOfRead(error);
     }
@@ -186,10 +194,9 @@ FailureReason PrepareReplacement(const fs::path& path, const Bytes& content, boo
                                  const FileStamp& stamp, PreparedReplacement& prepared) {
     FailureReason reason = ResolveFile(path, prepared.File);
     if (reason == FailureReason::None) {
+        // No write-back is started per file: the group's one flush writes small files
+        // together, where a start for each costs more than it saves.
         reason = WriteTemporary(prepared.File, content, prepared.Temporary);
-    }
-    if (reason == FailureReason::None) {
-        prepared.Temporary->StartWriteBack();
     }
     prepared.Stamp = stamp;
     prepared.KeepBackup = keepBackup;
@@ -262,16 +269,13 @@ std::vector<ReplacementOutcome> PutGroupInPlace(std::vector<PreparedReplacement>
         PreparedReplacement& prepared = group[i];
         outcomes[i].Reason =
             flushed != FailureReason::None ? flushed : PutFlushedInPlace(prepared, replaced);
+        outcomes[i].After = prepared.Temporary->Identity();
         prepared.Temporary.reset();
         if (replaced.Count() >= HeldAtMost) {
             replaced.ReleaseAll();
         }
         if (outcomes[i].Reason != FailureReason::None) {
             continue;
-        }
-        FileStamp after;
-        if (!StampOf(prepared.File, after)) {
-            outcomes[i].After = after.Identity;
         }
         fileByFolder.emplace(FolderOf(prepared.File), prepared.File);
     }

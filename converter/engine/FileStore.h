@@ -86,8 +86,8 @@ struct PreparedReplacement {
 };
 
 /**
- * Step 1 for one file, with its write-back to the disk started: the new content beside the
- * file that the name stands for. On failure nothing of it remains.
+ * Step 1 for one file: the new content beside the file that the name stands for, left to
+ * its group's flush. On failure nothing of it remains.
  */
 FailureReason PrepareReplacement(const std::filesystem::path& path, const Bytes& content,
                                  bool keepBackup, const FileStamp& stamp,

@@ -47,9 +47,9 @@ std::vector<LostCharacter> FindLostCharacters(std::u16string_view text, Encoding
     return lost;
 }
 
-bool LostSomething(std::string_view content, std::string_view output) {
-    return std::count(output.begin(), output.end(), '?') >
-           std::count(content.begin(), content.end(), '?');
+bool LostSomething(std::string_view content, std::string_view output, EncodingId target) {
+    return target != EncUtf8 && std::count(output.begin(), output.end(), '?') >
+                                    std::count(content.begin(), content.end(), '?');
 }
 
 } // namespace veltran

@@ -24,10 +24,11 @@ std::vector<LostCharacter> FindLostCharacters(std::u16string_view text, Encoding
                                               ScriptStep step = ScriptStep::Unchanged);
 
 /**
- * Whether converting content gave output with a character the target could not hold:
- * more "?" in the output than in the content. ("?" is never part of a multi-byte
- * character in 936, 950 or UTF-8.) Cheap, so that only such content is searched again.
+ * Whether converting content to target gave output with a character the target could not
+ * hold: more "?" in the output than in the content ("?" is never part of a multi-byte
+ * character in 936, 950 or UTF-8); never for EncUtf8. Cheap, so that only such content is
+ * searched again.
  */
-bool LostSomething(std::string_view content, std::string_view output);
+bool LostSomething(std::string_view content, std::string_view output, EncodingId target);
 
 } // namespace veltran

@@ -231,7 +231,10 @@ std::error_code TemporaryFile::FlushFileSystem() {
 
 std::error_code TemporaryFile::TakeOwnershipOf(const fs::path&) {
     // A new file takes the folder's inherited access rules; there is nothing to copy.
-    return {};
+    FileStamp stamp;
+    const std::error_code error = StampOfHandle(handle_, stamp);
+    identity_ = stamp.Identity;
+    return error;
 }
 
 std::error_code TemporaryFile::PutInPlaceOf(const fs::path& name) {
@@ -471,12 +474,21 @@ std::error_code TemporaryFile::FlushFileSystem() {
 
 std::error_code TemporaryFile::TakeOwnershipOf(const fs::path& original) {
     struct stat owner {};
-    if (::stat(original.c_str(), &owner) != 0) {
+    struct stat self {};
+    if (::stat(original.c_str(), &owner) != 0 || ::fstat(fd_, &self) != 0) {
         return Errno();
     }
-    // Refused for ordinary users unless nothing changes; the file then stays theirs.
-    [[maybe_unused]] const int ignored = ::fchown(fd_, owner.st_uid, owner.st_gid);
+    identity_ = {static_cast<std::uint64_t>(self.st_dev), static_cast<std::uint64_t>(self.st_ino)};
+    // Each call only where something differs: most files are the user's own.
+    const bool ownerDiffers = owner.st_uid != self.st_uid || owner.st_gid != self.st_gid;
+    if (ownerDiffers) {
+        // Refused for ordinary users unless nothing changes; the file then stays theirs.
+        [[maybe_unused]] const int ignored = ::fchown(fd_, owner.st_uid, owner.st_gid);
+    }
     // After the owner: changing the owner may clear set-user-ID bits.
+    if (!ownerDiffers && (owner.st_mode & 07777) == (self.st_mode & 07777)) {
+        return {};
+    }
     return ::fchmod(fd_, owner.st_mode & 07777) == 0 ? std::error_code() : Errno();
 }
 

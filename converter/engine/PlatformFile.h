@@ -93,8 +93,13 @@ class TemporaryFile {
      * platform cannot; each file must then be flushed alone.
      */
     std::error_code FlushFileSystem();
-    /** Gives it the permission bits and (where the user may) the owner and group of another. */
+    /**
+     * Gives it the permission bits and (where the user may) the owner and group of another,
+     * and learns its own identity, which it keeps under any name.
+     */
     std::error_code TakeOwnershipOf(const std::filesystem::path& original);
+    /** The identity learnt by TakeOwnershipOf. */
+    FileIdentity Identity() const { return identity_; }
     /** Renames the file onto the name in the same folder, replacing what is there. */
     std::error_code PutInPlaceOf(const std::filesystem::path& name);
 
@@ -103,6 +108,7 @@ class TemporaryFile {
 
     std::filesystem::path folder_;
     std::filesystem::path name_; // empty while the file has no name
+    FileIdentity identity_;
 #ifdef _WIN32
     void* handle_ = nullptr;
 #else

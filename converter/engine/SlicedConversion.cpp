@@ -73,8 +73,8 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
         const std::optional<Bytes> converted =
             TranscodePiece(text, options.Source, marked, options.Target, step, &counts);
         // Only where a character became "?" is the text needed to say where it stands.
-        if (!converted ||
-            ((options.ReportLoss || options.Strict) && LostSomething(text, *converted))) {
+        if (!converted || ((options.ReportLoss || options.Strict) &&
+                           LostSomething(text, *converted, options.Target))) {
             prepared.Temporary.reset();
             return std::nullopt;
         }
