@@ -172,8 +172,8 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
     if (!request.quiet) {
         for (const Entry& entry : entries) {
             if (!entry.report.Lost.empty()) {
-                out << entry.path.string() << ": " << entry.report.Lost.size()
-                    << " characters without a " << EncodingReportName(request.target) << " form\n";
+                out << entry.path.string() << ": "
+                    << LostCountText(entry.report.Lost.size(), request.target) << '\n';
             }
         }
         out << SummaryLine(counts, request.target, request.dryRun) << '\n';

@@ -255,6 +255,7 @@ TEST(CommandLine, StrictLeavesTheFileAndSaysWhy) {
     WriteBytes(page, "\xED\x95\x9C");
     const Outcome run = RunCommandLine({"--strict", "--from", "utf8", "--to", "big5", page});
     EXPECT_EQ(run.err, page + ": would lose characters the target cannot hold\n");
+    EXPECT_NE(run.out.find(page + ": 1 character without a BIG5 form\n"), std::string::npos);
     EXPECT_NE(run.out.find("converted 0, skipped 1, failed 0"), std::string::npos);
 }
 
