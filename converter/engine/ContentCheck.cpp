@@ -1,15 +1,12 @@
 #include "ContentCheck.h"
 
+#include "DoubleByteSample.h"
 #include "FileLoading.h"
 #include "PageCodec.h"
 #include "Transcode.h"
 #include "Utf8Codec.h"
 
-#include <unicode/ucsdet.h>
-
-#include <algorithm>
 #include <cstring>
-#include <memory>
 #include <optional>
 
 namespace veltran {
@@ -77,74 +74,12 @@ std::optional<PageCounts> CountPage(std::string_view content, CodePage page) {
     return counts;
 }
 
-// ICU's detector decides by the double-byte characters alone: markup and other ASCII give
-// it nothing, yet cost as much per byte. So it sees only the characters of two bytes, and
-// only as many as make it sure (a few pages' worth of text), which keeps the check far
-// cheaper than the conversion itself.
-constexpr size_t DetectionSampleBytes = 4 * 1024;
-constexpr int32_t DetectionConfidence = 50;
-
-struct DetectorCloser {
-    void operator()(UCharsetDetector* detector) const { ucsdet_close(detector); }
-};
-
-bool IsDoubleByteCharset(std::string_view name) {
-    return name == "GB18030" || name == "Big5" || name == "EUC-JP" || name == "EUC-KR" ||
-           name == "Shift_JIS";
-}
-
-// Appends the content's double-byte characters side by side, up to the sample's size. The
-// content is known to decode in the page, so the pairs are whole.
-void AppendDoubleByteSample(std::string& sample, std::string_view content, CodePage page) {
-    const PageCodec& codec = CodePageCodec(page, ScriptStep::Unchanged);
-    const auto* in = reinterpret_cast<const unsigned char*>(content.data());
-    const size_t n = content.size();
-    size_t i = 0;
-    char32_t c = 0;
-    while (i < n && sample.size() < DetectionSampleBytes) {
-        SkipAscii(in, n, i);
-        const size_t start = i;
-        if (i >= n || !codec.Next(in, n, i, c)) {
-            break;
-        }
-        if (i - start == 2) {
-            sample.append(content.substr(start, 2));
-        }
-    }
-}
-
-// True when ICU's charset detection is sure of another double-byte encoding than the one
-// named (BIG5 text named GB, or the other way round, or EUC-KR/EUC-JP text). Both code
-// pages take most such bytes, so only the character statistics tell them apart. Short
-// texts give no confident answer and pass.
-bool DetectedAsAnotherEncoding(std::string_view sample, std::string_view named) {
-    UErrorCode error = U_ZERO_ERROR;
-    const std::unique_ptr<UCharsetDetector, DetectorCloser> detector(ucsdet_open(&error));
-    ucsdet_setText(detector.get(), sample.data(), static_cast<int32_t>(sample.size()), &error);
-    int32_t count = 0;
-    const UCharsetMatch** matches = ucsdet_detectAll(detector.get(), &count, &error);
-    if (U_FAILURE(error)) {
-        return false;
-    }
-    int32_t namedConfidence = 0;
-    int32_t otherConfidence = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        const std::string_view name = ucsdet_getName(matches[i], &error);
-        const int32_t confidence = ucsdet_getConfidence(matches[i], &error);
-        if (name == named) {
-            namedConfidence = std::max(namedConfidence, confidence);
-        } else if (IsDoubleByteCharset(name)) {
-            otherConfidence = std::max(otherConfidence, confidence);
-        }
-    }
-    return U_SUCCESS(error) && otherConfidence >= DetectionConfidence &&
-           otherConfidence > namedConfidence;
-}
-
-// Whether ICU's detection, given the sample, is sure of another double-byte encoding.
-bool SampleOfAnotherEncoding(const std::string& sample, EncodingId source) {
-    return !sample.empty() &&
-           DetectedAsAnotherEncoding(sample, source == EncBig5 ? "Big5" : "GB18030");
+// Whether the sample is of another double-byte encoding. Plain Chinese text in the page
+// is told by its bytes at once; anything else goes to ICU's charset detection, which runs
+// every recognizer it has and costs more than the rest of an ordinary page's check.
+bool SampleOfAnotherEncoding(std::string_view sample, EncodingId source) {
+    return !sample.empty() && !PlainChineseOfPage(sample, source) &&
+           DetectedAsAnotherEncoding(sample, source);
 }
 
 // The length of the UTF-8 sequence its first byte announces; 0 for a byte that starts none.
