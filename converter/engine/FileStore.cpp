@@ -39,7 +39,7 @@ FailureReason ReasonOfWrite(std::error_code error) {
 }
 
 // Old contents held open at most: each is a descriptor.
-constexpr size_t HeldAtMost = 256;
+constexpr size_t HeldAtMost = 64;
 
 fs::path FolderOf(const fs::path& file) {
     return file.parent_path().empty() ? fs::path(".") : file.parent_path();
