@@ -94,6 +94,5 @@ int main(int argc, char** argv) {
         perror(argv[1]);
         return 1;
     }
-    printf("%ld files\n", files);
     return 0;
 }
