@@ -1,12 +1,13 @@
 #include "PlatformFile.h"
 
+#include "TaskThreads.h"
+
 #include <algorithm>
 #include <atomic>
 #include <limits>
 #include <new>
 #include <random>
 #include <string>
-#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -598,25 +599,37 @@ void ReplacedFiles::Hold(const fs::path& name) noexcept {
     }
 }
 
+namespace {
+
+constexpr size_t ReleasingThreads = 16;
+
+// Kept for the life of the program: starting threads for every few dozen files cost more
+// than the freeing itself on disks that free quickly.
+TaskThreads& Releasers() {
+    static TaskThreads releasers(ReleasingThreads - 1);
+    return releasers;
+}
+
+} // namespace
+
 void ReplacedFiles::ReleaseAll() noexcept {
-    constexpr size_t Threads = 16;
     std::atomic<size_t> next{0};
     const auto release = [&]() noexcept {
         for (size_t i = next++; i < held_.size(); i = next++) {
             ::close(held_[i]);
         }
     };
-    std::vector<std::thread> helpers;
+    std::vector<std::future<void>> helpers;
     try {
-        while (helpers.size() + 1 < std::min(Threads, held_.size())) {
-            helpers.emplace_back(release);
+        while (helpers.size() + 1 < std::min(ReleasingThreads, held_.size())) {
+            helpers.push_back(Releasers().Run(release));
         }
     } catch (const std::exception&) {
-        // Fewer threads: the same work, taking longer.
+        // Fewer helpers: the same work, taking longer.
     }
     release();
-    for (std::thread& helper : helpers) {
-        helper.join();
+    for (std::future<void>& helper : helpers) {
+        helper.wait();
     }
     held_.clear();
 }
