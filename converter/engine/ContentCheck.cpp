@@ -147,7 +147,7 @@ void TranscodedContentCheck::Add(std::string_view piece) {
         return;
     }
     if (sample_.size() < DetectionSampleBytes) {
-        AppendDoubleByteSample(sample_, piece, PageOf(source_));
+        AppendDoubleByteSample(sample_, piece);
     }
     AddToUtf8Shape(piece);
 }

@@ -93,20 +93,21 @@ SampleRows CountRows(std::string_view sample) {
 
 } // namespace
 
-void AppendDoubleByteSample(std::string& sample, std::string_view content, CodePage page) {
-    const PageCodec& codec = CodePageCodec(page, ScriptStep::Unchanged);
+void AppendDoubleByteSample(std::string& sample, std::string_view content) {
     const auto* in = reinterpret_cast<const unsigned char*>(content.data());
     const size_t n = content.size();
+    sample.reserve(DetectionSampleBytes);
     size_t i = 0;
-    char32_t c = 0;
-    while (i < n && sample.size() < DetectionSampleBytes) {
+    while (sample.size() < DetectionSampleBytes) {
         SkipAscii(in, n, i);
-        const size_t start = i;
-        if (i >= n || !codec.Next(in, n, i, c)) {
+        if (i >= n) {
             break;
         }
-        if (i - start == 2) {
-            sample.append(content.substr(start, 2));
+        if (in[i] >= 0x81 && in[i] <= 0xFE && n - i >= 2) {
+            sample.append(content.data() + i, 2);
+            i += 2;
+        } else {
+            ++i;
         }
     }
 }

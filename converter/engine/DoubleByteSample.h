@@ -1,7 +1,6 @@
 #pragma once
 
 #include "Encoding.h"
-#include "PageCodec.h"
 
 #include <cstddef>
 #include <string>
@@ -18,10 +17,11 @@ namespace veltran {
 inline constexpr size_t DetectionSampleBytes = 4 * 1024;
 
 /**
- * Appends the content's double-byte characters, up to DetectionSampleBytes in all; stops at
- * the first bytes that form no character of the page.
+ * Appends the content's double-byte characters, up to DetectionSampleBytes in all. The
+ * content must decode in code page 936 or 950 (whose characters of two bytes are exactly
+ * those that begin with a byte 81-FE).
  */
-void AppendDoubleByteSample(std::string& sample, std::string_view content, CodePage page);
+void AppendDoubleByteSample(std::string& sample, std::string_view content);
 
 /**
  * True only when the sample's bytes alone show Chinese text in the source's code page

@@ -78,10 +78,9 @@ std::string Page(std::string_view text) {
            "</p>\n</body></html>\n";
 }
 
-std::string SampleOf(std::string_view content, EncodingId source) {
+std::string SampleOf(std::string_view content) {
     std::string sample;
-    AppendDoubleByteSample(sample, content,
-                           source == EncBig5 ? CodePage::Big5950 : CodePage::Gbk936);
+    AppendDoubleByteSample(sample, content);
     return sample;
 }
 
@@ -120,8 +119,7 @@ TEST(DoubleByteSample, TheScreenPassesOnlyWhatTheDetectionPasses) {
         {"EUC-JP page named GB", eucJp, EncGb, false, true, NotGb},
         {"EUC-JP page named BIG5", eucJp, EncBig5, false, true, NotBig5},
         {"Shift_JIS page named GB", shiftJis, EncGb, false, true, NotGb},
-        // Its lead bytes below A1 fall in the user-defined area, which refuses it first.
-        {"Shift_JIS page named BIG5", shiftJis, EncBig5, false, false, NotBig5},
+        {"Shift_JIS page named BIG5", shiftJis, EncBig5, false, true, NotBig5},
         {"EUC-KR page named GB", eucKr, EncGb, false, true, NotGb},
         {"EUC-KR page named BIG5", eucKr, EncBig5, false, true, NotBig5},
         // Chinese characters in the rows of JIS and of KS X 1001's hanja: the detector's scores
@@ -136,7 +134,7 @@ TEST(DoubleByteSample, TheScreenPassesOnlyWhatTheDetectionPasses) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string sample = SampleOf(c.content, c.source);
+        const std::string sample = SampleOf(c.content);
         const bool plainChinese = PlainChineseOfPage(sample, c.source);
         const bool detected = DetectedAsAnotherEncoding(sample, c.source);
         EXPECT_EQ(plainChinese, c.plainChinese);
