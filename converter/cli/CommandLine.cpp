@@ -151,6 +151,9 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
         case Verdict::Converted:
             ++counts.converted;
             break;
+        case Verdict::Unchanged:
+            ++counts.unchanged;
+            break;
         case Verdict::Skipped:
             ++counts.skipped;
             break;

@@ -28,24 +28,6 @@ std::string Utf8(std::u16string_view text) {
 
 } // namespace
 
-Verdict VerdictOf(FailureReason reason) {
-    switch (reason) {
-    case FailureReason::None:
-        return Verdict::Converted;
-    case FailureReason::SameFileAsEarlier:
-    case FailureReason::NotGb2312:
-    case FailureReason::NotBig5:
-    case FailureReason::NotUtf8:
-    case FailureReason::AlreadyUtf8:
-    case FailureReason::BinaryFile:
-    case FailureReason::WouldLoseCharacters:
-    case FailureReason::DeclaresOtherCharset:
-        return Verdict::Skipped;
-    default:
-        return Verdict::Failed;
-    }
-}
-
 std::string EncodingReportName(EncodingId encoding) {
     switch (encoding) {
     case EncGb:

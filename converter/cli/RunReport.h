@@ -10,16 +10,6 @@
 // The lines the command line prints about a run.
 namespace veltran::cli {
 
-/** How a file's outcome counts in the summary and the exit status. */
-enum class Verdict {
-    Converted,
-    Skipped, // left as it was on purpose: not in the source encoding, refused by --strict,
-             // or a second name for a file this run converted
-    Failed,  // the conversion was tried and went wrong
-};
-
-Verdict VerdictOf(FailureReason reason);
-
 /** FILE:LINE:COLUMN: U+XXXX 'c' has no GB2312 form (BIG5 form for that target). */
 std::string LostCharacterLine(const std::string& file, const LostCharacter& lost,
                               EncodingId target);
@@ -35,6 +25,7 @@ std::string DryRunLine(const std::string& file, FailureReason reason);
 
 struct RunCounts {
     std::size_t converted = 0;
+    std::size_t unchanged = 0;
     std::size_t skipped = 0;
     std::size_t failed = 0;
     std::size_t lostCharacters = 0;

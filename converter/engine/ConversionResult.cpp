@@ -42,8 +42,30 @@ std::string_view ReasonText(FailureReason reason) noexcept {
         return "would lose characters the target cannot hold";
     case FailureReason::DeclaresOtherCharset:
         return "declares another charset than given";
+    case FailureReason::Unchanged:
+        return "unchanged";
     }
     return "unknown failure";
+}
+
+Verdict VerdictOf(FailureReason reason) noexcept {
+    switch (reason) {
+    case FailureReason::None:
+        return Verdict::Converted;
+    case FailureReason::Unchanged:
+        return Verdict::Unchanged;
+    case FailureReason::SameFileAsEarlier:
+    case FailureReason::NotGb2312:
+    case FailureReason::NotBig5:
+    case FailureReason::NotUtf8:
+    case FailureReason::AlreadyUtf8:
+    case FailureReason::BinaryFile:
+    case FailureReason::WouldLoseCharacters:
+    case FailureReason::DeclaresOtherCharset:
+        return Verdict::Skipped;
+    default:
+        return Verdict::Failed;
+    }
 }
 
 } // namespace veltran

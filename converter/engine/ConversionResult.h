@@ -26,7 +26,19 @@ enum class FailureReason : std::uint8_t {
     OutOfMemory,
     WouldLoseCharacters,  // strict: a character the target cannot hold
     DeclaresOtherCharset, // strict: a charset declaration names another encoding than the source
+    Unchanged,            // the converted bytes equal the file's bytes: left exactly as it is
 };
+
+/** How a run counts a file's outcome in its summary, its log and its exit status. */
+enum class Verdict : std::uint8_t {
+    Converted,
+    Unchanged, // nothing to rewrite: the new bytes would be the old ones
+    Skipped,   // left as it was on purpose: not in the source encoding, already in the target,
+               // binary, refused by strict, or a second name for a file this run converted
+    Failed,    // the conversion was tried and went wrong
+};
+
+Verdict VerdictOf(FailureReason reason) noexcept;
 
 /** A file conversion's outcome, in the way of a status: cheap to copy, never thrown. */
 struct ConversionResult {
