@@ -20,7 +20,9 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
     size_t reported = 0;
     const auto record = [&](const std::vector<ConversionResult>& results) {
         for (const ConversionResult& converted : results) {
-            if (!converted.Ok()) {
+            // A file whose bytes would not change is left as it is: not a failure.
+            if (VerdictOf(converted.Reason) != Verdict::Converted &&
+                VerdictOf(converted.Reason) != Verdict::Unchanged) {
                 result.LogText += FailureRecord(entries[reported].Name, converted.Reason);
                 ++result.FailureCount;
             }

@@ -1,5 +1,7 @@
 #include "RunLog.h"
 
+#include <string>
+
 namespace veltran {
 
 std::u16string EncodingLogName(EncodingId encoding) {
@@ -62,8 +64,28 @@ std::u16string ReasonLogText(FailureReason reason) {
         return u"有目标编码无法表示的字符";
     case FailureReason::DeclaresOtherCharset:
         return u"页面声明的字符集与源编码不符";
+    case FailureReason::Unchanged:
+        return u"内容不变，未改写";
     }
     return u"未知错误";
+}
+
+namespace {
+
+std::u16string Decimal(std::uintmax_t number) {
+    const std::string digits = std::to_string(number);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+} // namespace
+
+std::u16string OtherNamesRecord(std::u16string_view path, std::uintmax_t otherNames) {
+    return u"另有 " + Decimal(otherNames) + u" 个名称（硬链接）仍是原内容：" +
+           std::u16string(path) + u"\r\n";
+}
+
+std::u16string UnchangedRecord(std::size_t count) {
+    return u"内容不变，未改写：" + Decimal(count) + u" 个文件\r\n";
 }
 
 std::u16string StopRecord(std::u16string_view path, std::u16string_view now) {

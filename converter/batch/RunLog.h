@@ -3,6 +3,8 @@
 #include "ConversionResult.h"
 #include "Encoding.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,11 @@ std::u16string FailureRecord(std::u16string_view path, FailureReason reason);
 
 /** The reason as the log gives it to the user. */
 std::u16string ReasonLogText(FailureReason reason);
+/** A converted file whose other names (hard links) still hold the old content. */
+std::u16string OtherNamesRecord(std::u16string_view path, std::uintmax_t otherNames);
+/** How many files were left as they were because their bytes would not change; before the finish
+ * record. */
+std::u16string UnchangedRecord(std::size_t count);
 std::u16string StopRecord(std::u16string_view path, std::u16string_view now);
 std::u16string FinishRecord(std::u16string_view now);
 

@@ -75,9 +75,12 @@ struct EntryLines {
     std::string err;
 };
 
+// What a run leaves that the user would not see in the file's new bytes: lost characters
+// and stale names are printed also with --quiet.
 EntryLines LinesFor(const Entry& entry, const ConversionRequest& request) {
     EntryLines lines;
     const std::string file = entry.path.string();
+    const Verdict verdict = VerdictOf(entry.result.Reason);
     if (!request.quiet) {
         for (const auto& mismatch : entry.report.Mismatches) {
             lines.out += MismatchLine(file, mismatch) + '\n';
@@ -85,14 +88,20 @@ EntryLines LinesFor(const Entry& entry, const ConversionRequest& request) {
         for (const auto& rewrite : entry.report.Rewrites) {
             lines.out += RewriteLine(file, rewrite) + '\n';
         }
-        for (const auto& lost : entry.report.Lost) {
-            lines.out += LostCharacterLine(file, lost, request.target) + '\n';
-        }
-        if (request.dryRun) {
-            lines.out += DryRunLine(file, entry.result.Reason) + '\n';
-        }
     }
-    if (!entry.result.Ok() && !request.dryRun) {
+    for (const auto& character : entry.report.NonStandard) {
+        lines.out += NonStandardLine(file, character) + '\n';
+    }
+    for (const auto& lost : entry.report.Lost) {
+        lines.out += LostCharacterLine(file, lost, request.target) + '\n';
+    }
+    if (verdict == Verdict::Converted && entry.report.OtherNames > 0) {
+        lines.out += OtherNamesLine(file, entry.report.OtherNames) + '\n';
+    }
+    if (request.dryRun && !request.quiet) {
+        lines.out += DryRunLine(file, entry.result.Reason) + '\n';
+    }
+    if ((verdict == Verdict::Skipped || verdict == Verdict::Failed) && !request.dryRun) {
         lines.err = file + ": " + std::string(ReasonText(entry.result.Reason)) + '\n';
     }
     return lines;
@@ -135,6 +144,7 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
     ProgressLine progress(err, showProgress && !request.quiet, entries.size(), totalBytes);
     std::u16string log = StartRecord(NowText(), request.source, request.target);
     RunCounts counts;
+    bool wroteLoss = false; // a "?" or a private-use character in a file converted
     size_t doneFiles = 0;
     std::uintmax_t doneBytes = 0;
     const auto finished = [&](const Entry& entry) {
@@ -147,9 +157,16 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
         const PageReport& report = entry.report;
         counts.lostCharacters += report.Lost.size();
         counts.filesLosingCharacters += report.Lost.empty() ? 0 : 1;
+        counts.nonStandardCharacters += report.NonStandard.size();
+        const std::u16string name =
+            DecodeContent(entry.path.string(), EncUtf8, ScriptStep::Unchanged);
         switch (VerdictOf(entry.result.Reason)) {
         case Verdict::Converted:
             ++counts.converted;
+            wroteLoss = wroteLoss || !report.Lost.empty() || !report.NonStandard.empty();
+            if (report.OtherNames > 0) {
+                log += OtherNamesRecord(name, report.OtherNames);
+            }
             break;
         case Verdict::Unchanged:
             ++counts.unchanged;
@@ -161,9 +178,9 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
             ++counts.failed;
             break;
         }
-        if (!entry.result.Ok()) {
-            log += FailureRecord(DecodeContent(entry.path.string(), EncUtf8, ScriptStep::Unchanged),
-                                 entry.result.Reason);
+        const Verdict verdict = VerdictOf(entry.result.Reason);
+        if (verdict == Verdict::Skipped || verdict == Verdict::Failed) {
+            log += FailureRecord(name, entry.result.Reason);
         }
         ++doneFiles;
         doneBytes += entry.size;
@@ -172,17 +189,20 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
     ConvertAll(entries, OptionsFor(request), jobs, finished);
     progress.Clear();
 
-    if (!request.quiet) {
-        for (const Entry& entry : entries) {
-            if (!entry.report.Lost.empty()) {
-                out << entry.path.string() << ": "
-                    << LostCountText(entry.report.Lost.size(), request.target) << '\n';
-            }
+    for (const Entry& entry : entries) {
+        if (!entry.report.Lost.empty()) {
+            out << entry.path.string() << ": "
+                << LostCountText(entry.report.Lost.size(), request.target) << '\n';
         }
+    }
+    if (!request.quiet) {
         out << SummaryLine(counts, request.target, request.dryRun) << '\n';
     }
     bool logWritten = true;
     if (request.log) {
+        if (counts.unchanged > 0) {
+            log += UnchangedRecord(counts.unchanged);
+        }
         log += FinishRecord(NowText());
         logWritten = WriteRunLog(*request.log, log);
         if (!logWritten) {
@@ -190,9 +210,10 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
         }
     }
     // A second name for a file counts against the exit status too: the command line named
-    // something that was not converted.
-    const bool allConverted = counts.converted == entries.size();
-    return allConverted && logWritten ? ExitAllDone : ExitSomeFailed;
+    // something that was not converted. So does a character written as "?" or kept in the
+    // private-use area, as iconv fails on characters it cannot convert.
+    const bool allConverted = counts.converted + counts.unchanged == entries.size();
+    return allConverted && logWritten && !wroteLoss ? ExitAllDone : ExitSomeFailed;
 }
 
 } // namespace

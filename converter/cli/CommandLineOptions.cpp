@@ -5,20 +5,35 @@
 #include <charconv>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace veltran::cli {
 namespace {
 
+// The names users write for each encoding, in any letter case and with or without "-"
+// or "_": GB2312, gbk, CP936, Big-5, cp950, UTF-8, ...
 std::optional<EncodingId> EncodingNamed(std::string_view name) {
-    if (name == "gb") {
-        return EncGb;
+    std::string plain;
+    for (const char c : name) {
+        if (c != '-' && c != '_') {
+            plain += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        }
     }
-    if (name == "big5") {
-        return EncBig5;
-    }
-    if (name == "utf8") {
-        return EncUtf8;
+    struct Spelling {
+        std::string_view name;
+        EncodingId encoding;
+    };
+    static constexpr Spelling Spellings[] = {
+        {"gb", EncGb},        {"gb2312", EncGb},     {"gbk", EncGb},          {"cp936", EncGb},
+        {"ms936", EncGb},     {"windows936", EncGb}, {"euccn", EncGb},        {"big5", EncBig5},
+        {"cp950", EncBig5},   {"ms950", EncBig5},    {"windows950", EncBig5}, {"utf8", EncUtf8},
+        {"cp65001", EncUtf8},
+    };
+    for (const Spelling& spelling : Spellings) {
+        if (plain == spelling.name) {
+            return spelling.encoding;
+        }
     }
     return std::nullopt;
 }
@@ -49,7 +64,8 @@ std::string SetEncoding(std::optional<EncodingId>& slot, std::string_view option
     slot = EncodingNamed(value);
     if (!slot) {
         return "unknown encoding '" + value + "' for " + std::string(option) +
-               " (use gb, big5 or utf8)";
+               " (use gb, big5 or utf8, or a spelling such as GB2312, GBK, CP936, BIG-5, "
+               "CP950, UTF-8)";
     }
     return {};
 }
@@ -216,12 +232,17 @@ std::string UsageText() {
            "Characters are mapped one by one: GB and UTF-8 output is simplified, BIG5\n"
            "output traditional; but a BIG5 page bound for BIG5 or UTF-8 keeps every\n"
            "character as it is, and a GB page keeps the characters of GB2312 (only the\n"
-           "traditional forms GBK adds are simplified). A file that starts with a UTF-8\n"
-           "byte-order mark is read as UTF-8 whatever --from says.\n"
+           "traditional forms GBK adds are simplified), and a UTF-8 page bound for BIG5\n"
+           "that holds no simplified-only character (one BIG5 lacks) is traditional\n"
+           "already and keeps every character. A file that starts with a UTF-8\n"
+           "byte-order mark is read as UTF-8 whatever --from says. A file whose bytes\n"
+           "would not change is left exactly as it is: no rewrite, no backup.\n"
            "\n"
            "Conversion:\n"
            "  --from gb|big5|utf8   encoding of the files\n"
-           "  --to gb|big5|utf8     encoding to write\n"
+           "  --to gb|big5|utf8     encoding to write; both take the names in any letter\n"
+           "                        case and the usual spellings: GB2312, GBK, CP936,\n"
+           "                        BIG-5, CP950, UTF-8\n"
            "  --backup              keep the old content as FILE.bak\n"
            "  --bom                 put a byte-order mark in front of UTF-8 output\n"
            "  --phrases             map simplified/traditional by phrase with OpenCC's\n"
@@ -255,7 +276,9 @@ std::string UsageText() {
            "  -j, --jobs N          read and convert N files at a time, each on its own\n"
            "                        thread (default: one per core); the converted files\n"
            "                        are put in place by groups, one disk flush per group\n"
-           "  -q, --quiet           print only the files that were skipped or failed\n"
+           "  -q, --quiet           print only the files that were skipped or failed, the\n"
+           "                        characters lost or without a standard character, and\n"
+           "                        the other names that keep the old content\n"
            "  --log FILE            write the run log to FILE, as the window writes it\n"
            "  -h, --help            show this text\n"
            "  --                    end of options; what follows are paths\n"
@@ -266,20 +289,29 @@ std::string UsageText() {
            "      LINE counts from 1, lines end at LF; COLUMN counts characters (code\n"
            "      points, not bytes) from 1. Both point at the character in the file as it\n"
            "      is now: the mappings keep every character in its place.\n"
+           "  FILE:LINE:COLUMN: bytes 88 62 have no standard character (U+F325)   for\n"
+           "      every character of the file that decodes to a private-use code point\n"
+           "      (the code page's user-defined area, such as Hong Kong characters in\n"
+           "      BIG5) or to U+FFFD (bytes that form no character); the conversion keeps\n"
+           "      it in the private-use area (or writes U+FFFD or \"?\"), where other\n"
+           "      systems show something else or nothing. --strict counts it as lost.\n"
            "  FILE:LINE: charset OLD -> NEW   for every rewritten declaration\n"
-           "  With --dry-run, one line per file: would convert, would skip: REASON,\n"
-           "  would fail: REASON.\n"
+           "  FILE: 1 other name keeps the old content   for a converted file that has\n"
+           "      other names (hard links): they still hold the old bytes.\n"
+           "  With --dry-run, one line per file: would convert, would leave unchanged,\n"
+           "  would skip: REASON, would fail: REASON.\n"
            "  At the end, the count of lost characters per file and a summary line:\n"
-           "  converted N, skipped N, failed N.\n"
+           "  converted N, unchanged N, skipped N, failed N.\n"
            "A file that is skipped or fails stays exactly as it was; it is printed on\n"
            "standard error as FILE: REASON. Skipped are files that are not in the --from\n"
            "encoding (already UTF-8, binary, other bytes), files refused by --strict, and a\n"
            "second name for a file converted earlier in the run. A progress line (files\n"
            "done, MB/s, time left) goes to standard error when it is a terminal.\n"
            "\n"
-           "Exit status: 0 every file converted, 1 some file skipped (a file named twice\n"
-           "included) or failed, or the log not written, 2 wrong command line.\n"
-           "A dry run exits as the run would.\n";
+           "Exit status: 0 every file converted or left unchanged; 1 some file skipped (a\n"
+           "file named twice included) or failed, a converted file holds a \"?\" for a lost\n"
+           "character or a character without a standard one, or the log not written;\n"
+           "2 wrong command line. A dry run exits as the run would.\n";
 }
 
 } // namespace veltran::cli

@@ -111,7 +111,8 @@ TEST(CommandLine, ManyJobsStillConvertEachFileOnce) {
     const Outcome run = RunCommandLine(args);
     EXPECT_EQ(ReadBytes(folder / "a.htm"), Utf8);
     EXPECT_EQ(ReadBytes(folder / "a.htm.bak"), Gb);
-    EXPECT_NE(run.out.find("converted 1, skipped 15, failed 0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("converted 1, unchanged 0, skipped 15, failed 0"), std::string::npos)
+        << run.out;
 }
 
 TEST(CommandLine, ContentNotInTheGivenEncodingIsRefusedUnlessForced) {
@@ -126,7 +127,7 @@ TEST(CommandLine, ContentNotInTheGivenEncodingIsRefusedUnlessForced) {
     EXPECT_EQ(ReadBytes(folder / "done.htm"), Utf8);
 
     const Outcome forced = RunCommandLine({"--from", "gb", "--to", "utf8", "--force", done});
-    EXPECT_EQ(forced.status, ExitAllDone);
+    EXPECT_EQ(forced.status, ExitSomeFailed) << "bytes AD E5 read as GB are user-defined";
     EXPECT_NE(ReadBytes(folder / "done.htm"), Utf8) << "converted as asked";
 }
 
@@ -134,12 +135,32 @@ TEST(CommandLine, UsageErrorExitsTwoAndConvertsNothing) {
     TempFolder folder;
     WriteBytes(folder / "a.htm", Gb);
     const Outcome run =
-        RunCommandLine({"--from", "gbk", "--to", "utf8", (folder / "a.htm").string()});
+        RunCommandLine({"--from", "gb18030", "--to", "utf8", (folder / "a.htm").string()});
     EXPECT_EQ(run.status, ExitUsageError);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("unknown encoding 'gbk'"), std::string::npos);
+    EXPECT_NE(run.err.find("unknown encoding 'gb18030'"), std::string::npos);
     EXPECT_NE(run.err.find("--help"), std::string::npos);
     EXPECT_EQ(ReadBytes(folder / "a.htm"), Gb);
+}
+
+TEST(CommandLine, EncodingsAreNamedAsUsersWriteThem) {
+    struct Case {
+        const char* from;
+        const char* to;
+    };
+    const std::vector<Case> cases{
+        {"GB2312", "UTF-8"}, {"gbk", "utf-8"},        {"CP936", "Utf8"},      {"GB", "BIG-5"},
+        {"euc-cn", "cp950"}, {"Windows-936", "BIG5"}, {"gb_2312", "CP65001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " to " + c.to);
+        TempFolder folder;
+        WriteBytes(folder / "a.htm", Gb);
+        const Outcome run =
+            RunCommandLine({"--from", c.from, "--to", c.to, (folder / "a.htm").string()});
+        EXPECT_EQ(run.status, ExitAllDone) << run.err;
+        EXPECT_NE(ReadBytes(folder / "a.htm"), Gb);
+    }
 }
 
 TEST(CommandLine, HelpExplainsTheOptionsOnStandardOutput) {
@@ -195,7 +216,8 @@ TEST(CommandLine, ConvertsTheFoldersTreeThatTheOptionsSelect) {
     EXPECT_EQ(ReadBytes(site / "news/a.asp"), Utf8);
     EXPECT_EQ(ReadBytes(site / "logo.gif"), Gb) << "not among the default types";
     EXPECT_EQ(ReadBytes(site / "news/old/b.htm"), Gb) << "excluded";
-    EXPECT_NE(run.out.find("converted 2, skipped 0, failed 0"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("converted 2, unchanged 0, skipped 0, failed 0"), std::string::npos)
+        << run.out;
 }
 
 TEST(CommandLine, DryRunChangesNothingAndSaysWhatARunWouldDo) {
@@ -214,7 +236,8 @@ TEST(CommandLine, DryRunChangesNothingAndSaysWhatARunWouldDo) {
                                         good + ": would skip: same file as an earlier entry",
                                         empty + ": would fail: empty text for a code-page target",
                                         missing + ": would fail: cannot read"}));
-    EXPECT_NE(run.out.find("dry run: would convert 1, skip 1, fail 2"), std::string::npos);
+    EXPECT_NE(run.out.find("dry run: would convert 1, leave unchanged 0, skip 1, fail 2"),
+              std::string::npos);
     EXPECT_EQ(run.status, ExitSomeFailed) << "as the run would";
 }
 
@@ -229,8 +252,10 @@ TEST(CommandLine, NamesEveryLostCharacterWhereItStands) {
         std::string content; // afterwards
     };
     const std::vector<Case> cases{
-        {{}, ExitAllDone, "a\n\xD6\xD0 ?? ?"},
-        {{"--dry-run"}, ExitAllDone, utf8},
+        // A run that writes "?" fails, as iconv does; the dry run says so too.
+        {{}, ExitSomeFailed, "a\n\xD6\xD0 ?? ?"},
+        {{"--dry-run"}, ExitSomeFailed, utf8},
+        {{"--quiet"}, ExitSomeFailed, "a\n\xD6\xD0 ?? ?"},
         {{"--strict"}, ExitSomeFailed, utf8},
     };
     for (const auto& c : cases) {
@@ -256,7 +281,7 @@ TEST(CommandLine, StrictLeavesTheFileAndSaysWhy) {
     const Outcome run = RunCommandLine({"--strict", "--from", "utf8", "--to", "big5", page});
     EXPECT_EQ(run.err, page + ": would lose characters the target cannot hold\n");
     EXPECT_NE(run.out.find(page + ": 1 character without a BIG5 form\n"), std::string::npos);
-    EXPECT_NE(run.out.find("converted 0, skipped 1, failed 0"), std::string::npos);
+    EXPECT_NE(run.out.find("converted 0, unchanged 0, skipped 1, failed 0"), std::string::npos);
 }
 
 TEST(CommandLine, PhrasesMapWholeWords) {
@@ -326,14 +351,19 @@ TEST(CommandLine, ManyJobsReportInTheOrderNamed) {
     EXPECT_EQ(LinesStartingWith(run.out, folder.Path().string()), expected);
 }
 
-TEST(CommandLine, QuietPrintsOnlyWhatWentWrong) {
+TEST(CommandLine, QuietPrintsOnlyWhatWentWrongAndEveryLoss) {
     TempFolder folder;
-    WriteBytes(folder / "kr.htm", "\xED\x95\x9C");
+    const std::string korean = (folder / "kr.htm").string();
+    const std::string good = (folder / "good.htm").string();
+    WriteBytes(korean, "\xED\x95\x9C");
+    WriteBytes(good, "\xE4\xB8\xAD");
     const std::string missing = (folder / "missing.htm").string();
-    const Outcome run = RunCommandLine(
-        {"-q", "--from", "utf8", "--to", "gb", (folder / "kr.htm").string(), missing});
-    EXPECT_EQ(run.out, "");
+    const Outcome run =
+        RunCommandLine({"-q", "--from", "utf8", "--to", "gb", korean, good, missing});
+    EXPECT_EQ(run.out, korean + ":1:1: U+D55C '\xED\x95\x9C' has no GB2312 form\n" + korean +
+                           ": 1 character without a GB2312 form\n");
     EXPECT_EQ(run.err, missing + ": cannot read\n");
+    EXPECT_EQ(run.status, ExitSomeFailed);
 }
 
 TEST(CommandLine, LogIsTheWindowsRunLog) {

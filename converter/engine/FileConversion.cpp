@@ -8,7 +8,10 @@
 #include "PhraseMapping.h"
 #include "ScriptMapping.h"
 #include "SlicedConversion.h"
+#include "TraditionalPage.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -38,6 +41,21 @@ ScriptStep PageStep(EncodingId source, EncodingId target) {
     }
 }
 
+// Text read as UTF-8 and bound for BIG5 is traditional already when it holds no character
+// that only the mapping brings into BIG5: every character is then kept, for the way
+// through the simplified script picks wrong forms (週 to 周, 皇后 to 皇後), and a BIG5 page
+// taken to UTF-8 would not come back as it was.
+bool KeepsItsScript(std::string_view content, EncodingId source, EncodingId target) {
+    return target == EncBig5 && (source == EncUtf8 || HasUtf8Bom(content)) &&
+           IsTraditionalForBig5(content, PageStep(source, target));
+}
+
+// The step for this page's own characters.
+ScriptStep PageStep(std::string_view content, EncodingId source, EncodingId target) {
+    return KeepsItsScript(content, source, target) ? ScriptStep::Unchanged
+                                                   : PageStep(source, target);
+}
+
 // What the rules put in is taken to be simplified text, brought to traditional for a
 // traditional target.
 ScriptStep RuleStep(EncodingId source, EncodingId target) {
@@ -59,11 +77,13 @@ void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, Pag
 }
 
 // By phrase the page's text is brought to the target's script whole, so its encoding
-// changes nothing more. BIG5 text bound for a traditional target is in that script
-// already: a way through the simplified script and back would turn 日曆 into 日歷.
-ScriptStep MapPageByPhrase(std::u16string& text, EncodingId source, EncodingId target) {
+// changes nothing more. BIG5 text bound for a traditional target, and text that keeps its
+// script (KeepsItsScript), is in that script already: a way through the simplified script
+// and back would turn 日曆 into 日歷.
+ScriptStep MapPageByPhrase(std::u16string& text, EncodingId source, EncodingId target,
+                           bool keepsItsScript) {
     const bool traditional = NeedsTraditional(source, target);
-    if (source == EncBig5 && traditional) {
+    if ((source == EncBig5 && traditional) || keepsItsScript) {
         return ScriptStep::Unchanged;
     }
     text = MapPhrases(PhraseConversion::ToSimplified, text);
@@ -78,26 +98,29 @@ ScriptStep MapPageByPhrase(std::u16string& text, EncodingId source, EncodingId t
 // report's lines and columns are those of the file; the rules see the page in the
 // simplified script, as they always have, and each stretch is then encoded with the step
 // of its origin.
-ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& options) {
+ConvertedContent ConvertThroughText(std::string_view content, const ConversionOptions& options,
+                                    ScriptStep step) {
     const EncodingId source = options.Source;
     const EncodingId target = options.Target;
     ConvertedContent converted;
     PageReport& report = converted.Report;
     std::u16string text = DecodeContent(content, source, ScriptStep::Unchanged);
     const EncodingId contentEncoding = HasUtf8Bom(content) ? EncUtf8 : source;
-    Release(content);
     const ScriptStep pageStep =
-        options.Phrases ? MapPageByPhrase(text, source, target) : PageStep(source, target);
+        options.Phrases
+            ? MapPageByPhrase(text, source, target, KeepsItsScript(content, source, target))
+            : step;
     // Before the declarations change, so that columns stay those of the file; the names
     // they write are ASCII, which every target holds.
     if (options.ReportLoss || options.Strict) {
         report.Lost = FindLostCharacters(text, target, pageStep);
+        report.NonStandard = FindNonStandardCharacters(content, source);
     }
     if (options.FixCharset) {
         CheckDeclarations(text, contentEncoding, report);
         report.Rewrites = FixCharsetDeclarations(text, target);
     }
-    if (options.Strict && !report.Lost.empty()) {
+    if (options.Strict && (!report.Lost.empty() || !report.NonStandard.empty())) {
         converted.Result.Reason = FailureReason::WouldLoseCharacters;
         return converted;
     }
@@ -127,14 +150,15 @@ ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& opti
     return converted;
 }
 
-ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
+ConvertedContent Convert(std::string_view content, const ConversionOptions& options) {
     const EncodingId source = options.Source;
     const EncodingId target = options.Target;
+    const ScriptStep step = PageStep(content, source, target);
     std::optional<Bytes> bytes;
     PageCounts counts;
     if (!options.ApplyRules && !options.Phrases && !options.FixCharset) {
         // Without rules in between, both mappings ride along in one pass, bytes to bytes.
-        bytes = TranscodeContent(content, source, target, PageStep(source, target), &counts);
+        bytes = TranscodeContent(content, source, target, step, &counts);
     }
     if (!options.Force) {
         // The one pass has seen most of what the check looks at.
@@ -144,7 +168,8 @@ ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
             return {{reason}, {}, {}};
         }
     }
-    if (bytes && (options.ReportLoss || options.Strict) && LostSomething(content, *bytes, target)) {
+    if (bytes && (options.ReportLoss || options.Strict) &&
+        (LostSomething(content, *bytes, target) || counts.userDefined > 0)) {
         // Only where something was lost is the text walked again to say where.
         bytes.reset();
     }
@@ -153,7 +178,7 @@ ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
         converted.Output = std::move(*bytes);
     } else {
         // Also for content with bytes that form no character: ICU substitutes them.
-        converted = ConvertThroughText(std::move(content), options);
+        converted = ConvertThroughText(content, options, step);
         if (!converted.Result.Ok()) {
             return converted;
         }
@@ -176,6 +201,59 @@ bool Sliceable(const ConversionOptions& options) {
     return !options.ApplyRules && !options.Phrases && !options.FixCharset && !options.DryRun;
 }
 
+// A file too large to be held whole is read once more before its slices convert, when
+// its text could keep its script (KeepsItsScript): that is decided by the whole text.
+FailureReason LargeFileStep(const std::filesystem::path& path, const FileStamp& stamp,
+                            const ConversionOptions& options, ScriptStep& step) {
+    if (options.Target != EncBig5) {
+        return FailureReason::None;
+    }
+    SourceFile file;
+    FileStamp again;
+    if (const FailureReason reason = OpenFileContent(path, file, again);
+        reason != FailureReason::None) {
+        return reason;
+    }
+    if (!(again == stamp)) {
+        return FailureReason::ChangedDuringConversion;
+    }
+    const size_t sliceBytes = std::max(options.SliceBytes, MinimumSliceBytes);
+    Bytes buffer(sliceBytes + 4, '\0');
+    TraditionalPageCheck check(step);
+    bool first = true;
+    size_t carried = 0;
+    for (std::uint64_t left = stamp.Size; left > 0 && check.Traditional();) {
+        const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(left, sliceBytes));
+        if (const FailureReason reason = ReadFileSlice(file, buffer.data() + carried, wanted);
+            reason != FailureReason::None) {
+            return reason;
+        }
+        left -= wanted;
+        const std::string_view slice(buffer.data(), carried + wanted);
+        if (first && options.Source != EncUtf8 && !HasUtf8Bom(slice)) {
+            // Read through a code page: the mapping stays.
+            return FailureReason::None;
+        }
+        first = false;
+        const size_t complete = left == 0 ? slice.size() : Utf8CompletePrefix(slice);
+        check.Add(slice.substr(0, complete));
+        carried = slice.size() - complete;
+        std::memmove(buffer.data(), buffer.data() + complete, carried);
+    }
+    if (check.Traditional()) {
+        step = ScriptStep::Unchanged;
+    }
+    return FailureReason::None;
+}
+
+// How many other names the file has: a conversion gives the name a new file, and the
+// others keep the old content.
+std::uintmax_t OtherNames(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t names = std::filesystem::hard_link_count(path, error);
+    return error || names == 0 ? 0 : names - 1;
+}
+
 bool TablesAvailable(const ConversionOptions& options) {
     return ScriptMappingAvailable() &&
            (!options.Phrases || (PhraseMappingAvailable(PhraseConversion::ToSimplified) &&
@@ -184,9 +262,10 @@ bool TablesAvailable(const ConversionOptions& options) {
 
 } // namespace
 
-ConvertedContent ConvertContent(Bytes content, const ConversionOptions& options) noexcept {
+ConvertedContent ConvertContent(std::string_view content,
+                                const ConversionOptions& options) noexcept {
     try {
-        return Convert(std::move(content), options);
+        return Convert(content, options);
     } catch (const std::bad_alloc&) {
         return {{FailureReason::OutOfMemory}, {}, {}};
     } catch (const std::length_error&) {
@@ -209,10 +288,17 @@ FailureReason PrepareConversion(const std::filesystem::path& path, const Convers
         if (read.Reason != FailureReason::None) {
             return read.Reason;
         }
+        if (report) {
+            report->OtherNames = OtherNames(path);
+        }
         if (Sliceable(options) && read.Stamp.Size > options.SliceBytes) {
+            ScriptStep step = PageStep(options.Source, options.Target);
+            if (const FailureReason reason = LargeFileStep(path, read.Stamp, options, step);
+                reason != FailureReason::None) {
+                return reason;
+            }
             if (const std::optional<FailureReason> reason =
-                    PrepareSlicedConversion(path, source, read.Stamp, options,
-                                            PageStep(options.Source, options.Target), prepared)) {
+                    PrepareSlicedConversion(path, source, read.Stamp, options, step, prepared)) {
                 return *reason;
             }
             // Bytes that form no character, or characters lost that must be reported: the
@@ -227,10 +313,17 @@ FailureReason PrepareConversion(const std::filesystem::path& path, const Convers
         if (read.Reason != FailureReason::None) {
             return read.Reason;
         }
-        ConvertedContent converted = ConvertContent(std::move(read.Content), options);
+        ConvertedContent converted = ConvertContent(read.Content, options);
         if (report) {
+            converted.Report.OtherNames = report->OtherNames;
             *report = std::move(converted.Report);
         }
+        // Decided before anything is written: a file already right keeps its inode, its
+        // times and no backup, and a deploy tool finds nothing new to upload.
+        if (converted.Result.Ok() && converted.Output == read.Content) {
+            converted.Result.Reason = FailureReason::Unchanged;
+        }
+        Release(read.Content);
         if (!converted.Result.Ok() || options.DryRun) {
             return converted.Result.Reason;
         }

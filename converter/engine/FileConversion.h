@@ -8,7 +8,9 @@
 #include "RuleTable.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace veltran {
@@ -30,9 +32,11 @@ struct ConversionOptions {
     // What the command line adds; the window leaves them all unset.
     bool Phrases = false;    // map by phrase (PhraseMapping.h) instead of character by character
     bool FixCharset = false; // the page's charset declarations name the target afterwards
-    bool ReportLoss = false; // list in the report the characters that become "?"
-    bool Strict = false;     // fail content that would lose a character or declares another
-                             // charset (declarations are read only with FixCharset)
+    bool ReportLoss = false; // list in the report the characters that become "?", and
+                             // those the source gives no standard character for
+    bool Strict = false;     // fail content that would lose a character, holds one without
+                             // a standard character, or declares another charset
+                             // (declarations are read only with FixCharset)
     bool DryRun = false;     // everything but the write: the result says what a run would do
     // Without rules, phrases, declarations or a dry run, a file larger than this is read,
     // checked, converted and written in slices of this size, so that memory stays small
@@ -49,9 +53,12 @@ struct CharsetMismatch {
 
 /** What a conversion found in the text, for the command line's report. */
 struct PageReport {
-    std::vector<LostCharacter> Lost;         // with ReportLoss or Strict
-    std::vector<CharsetRewrite> Rewrites;    // with FixCharset
-    std::vector<CharsetMismatch> Mismatches; // with FixCharset; a BOM makes the content UTF-8
+    std::vector<LostCharacter> Lost;               // with ReportLoss or Strict
+    std::vector<NonStandardCharacter> NonStandard; // with ReportLoss or Strict
+    std::vector<CharsetRewrite> Rewrites;          // with FixCharset
+    std::vector<CharsetMismatch> Mismatches;       // with FixCharset; a BOM makes the content UTF-8
+    std::uintmax_t OtherNames = 0; // the file's other names (hard links), which a conversion
+                                   // leaves with the old content
 };
 
 /**
@@ -68,9 +75,10 @@ ConversionResult ConvertFile(const std::filesystem::path& path, const Conversion
 /**
  * ConvertFile up to the new content written beside the file (step 1 of FileStore.h), for
  * a caller that puts many files in place together with PutGroupInPlace. On failure the
- * file is as it was and nothing of the new content remains. With DryRun nothing is
- * written and prepared stays empty: None says the file would be converted. The report
- * (if given) gets what the conversion found, also when it fails. Throws nothing.
+ * file is as it was and nothing of the new content remains. Unchanged, with nothing
+ * written, when the new content would be the file's bytes as they are. With DryRun
+ * nothing is written and prepared stays empty: None says the file would be converted. The
+ * report (if given) gets what the conversion found, also when it fails. Throws nothing.
  */
 FailureReason PrepareConversion(const std::filesystem::path& path, const ConversionOptions& options,
                                 PreparedReplacement& prepared,
@@ -92,10 +100,12 @@ struct ConvertedContent {
  * a UTF-8 target, else simplified. The page's own characters are left as they are where
  * they already fit: a BIG5 source to a traditional target keeps all of them, a GB source
  * those of GB2312. With Phrases the page's text is mapped by phrase instead. Characters
- * the target cannot hold become "?". EmptyText when the text is empty and the target is
- * EncGb or EncBig5. The content is taken by value so that a caller may hand it over and
- * have it freed early. KeepBackup and DryRun play no part. Throws nothing.
+ * the target cannot hold become "?". Text read as UTF-8 and bound for BIG5 that holds no
+ * character only the mapping brings into BIG5 is traditional already: every character is
+ * kept. EmptyText when the text is empty and the target is EncGb or EncBig5. KeepBackup
+ * and DryRun play no part. Throws nothing.
  */
-ConvertedContent ConvertContent(Bytes content, const ConversionOptions& options) noexcept;
+ConvertedContent ConvertContent(std::string_view content,
+                                const ConversionOptions& options) noexcept;
 
 } // namespace veltran

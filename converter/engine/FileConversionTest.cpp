@@ -30,6 +30,11 @@ const std::string Utf8Simplified = "\xE4\xB8\xAD\xE5\x9B\xBD\xE8\xAF\xAD\xE8\xA8
 const std::string Utf8Traditional = "\xE4\xB8\xAD\xE5\x9C\x8B\xE8\xAA\x9E\xE8\xA8\x80";
 const std::string Mark = "\xEF\xBB\xBF";
 
+// A conversion whose bytes would not change leaves the file as it is and says so.
+FailureReason OutcomeFor(const std::string& input, const std::string& expected) {
+    return input == expected ? FailureReason::Unchanged : FailureReason::None;
+}
+
 const char* Name(EncodingId id) {
     return id == EncGb ? "GB" : id == EncBig5 ? "BIG5" : "UTF-8";
 }
@@ -59,7 +64,8 @@ TEST(FileConversion, EverySourceToEveryTargetGivesTheTargetsScript) {
         SCOPED_TRACE(std::string(Name(c.source)) + " to " + Name(c.target));
         const fs::path file = folder / "page.htm";
         WriteBytes(file, "<p>" + c.input + "</p>");
-        ASSERT_TRUE(ConvertFile(file, {.Source = c.source, .Target = c.target}).Ok());
+        ASSERT_EQ(ConvertFile(file, {.Source = c.source, .Target = c.target}).Reason,
+                  OutcomeFor(c.input, c.expected));
         EXPECT_EQ(ReadBytes(file), "<p>" + c.expected + "</p>");
         EXPECT_EQ(folder.Names(), std::set<std::string>{"page.htm"});
     }
@@ -95,9 +101,10 @@ TEST(FileConversion, MarkIsReadAsUtf8AndWrittenOnlyForUtf8) {
         SCOPED_TRACE(c.name);
         const fs::path file = folder / "page.htm";
         WriteBytes(file, c.input);
-        ASSERT_TRUE(
+        ASSERT_EQ(
             ConvertFile(file, {.Source = c.source, .Target = c.target, .WriteMark = c.writeMark})
-                .Ok());
+                .Reason,
+            OutcomeFor(c.input, c.expected));
         EXPECT_EQ(ReadBytes(file), c.expected);
     }
 }
@@ -140,7 +147,8 @@ TEST(FileConversion, RulesSeeTheSimplifiedTextAndTheirOutputIsEncoded) {
               "<%@ CodePage=950 %>\xE5\x9B\xBD\xE5\xAE\xB6\xE8\xAF\xAD\xE8\xA8\x80");
 
     WriteBytes(file, "x");
-    EXPECT_TRUE(ConvertFile(file, {.Source = EncUtf8, .Target = EncGb, .Rules = rules}).Ok());
+    EXPECT_EQ(ConvertFile(file, {.Source = EncUtf8, .Target = EncGb, .Rules = rules}).Reason,
+              FailureReason::Unchanged);
     EXPECT_EQ(ReadBytes(file), "x") << "rules apply only when asked";
 }
 
@@ -189,7 +197,8 @@ TEST(FileConversion, NothingBecomesAQuestionMarkThatTheTargetHolds) {
         SCOPED_TRACE(c.name);
         const fs::path file = folder / "page.htm";
         WriteBytes(file, c.input);
-        ASSERT_TRUE(ConvertFile(file, {.Source = c.source, .Target = c.target}).Ok());
+        ASSERT_EQ(ConvertFile(file, {.Source = c.source, .Target = c.target}).Reason,
+                  OutcomeFor(c.input, c.expected));
         EXPECT_EQ(ReadBytes(file), c.expected);
     }
 }

@@ -42,6 +42,8 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
     PageCounts counts;
     bool first = true;
     bool marked = false;
+    // Whether every slice came out as it went in: the file is then left as it is.
+    bool identical = true;
     size_t carried = 0;
     std::uint64_t left = stamp.Size;
     std::uint64_t written = 0;
@@ -58,6 +60,7 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
         if (first) {
             first = false;
             marked = HasUtf8Bom(slice);
+            identical = marked == (options.WriteMark && options.Target == EncUtf8);
             check = TranscodedContentCheck(options.Source, marked);
             text.remove_prefix(marked ? Utf8Bom.size() : 0);
             if (options.WriteMark && options.Target == EncUtf8) {
@@ -73,14 +76,16 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
         const std::optional<Bytes> converted =
             TranscodePiece(text, options.Source, marked, options.Target, step, &counts);
         // Only where a character became "?" is the text needed to say where it stands.
-        if (!converted || ((options.ReportLoss || options.Strict) &&
-                           LostSomething(text, *converted, options.Target))) {
+        if (!converted ||
+            ((options.ReportLoss || options.Strict) &&
+             (LostSomething(text, *converted, options.Target) || counts.userDefined > 0))) {
             prepared.Temporary.reset();
             return std::nullopt;
         }
         if (!options.Force) {
             check.Add(slice.substr(0, complete));
         }
+        identical = identical && *converted == text;
         if (reason == FailureReason::None) {
             reason = AppendToTemporary(*prepared.Temporary, *converted);
         }
@@ -101,6 +106,9 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
     // pages 936 and 950 cannot encode.
     if (reason == FailureReason::None && written == 0 && options.Target != EncUtf8) {
         reason = FailureReason::EmptyText;
+    }
+    if (reason == FailureReason::None && identical) {
+        reason = FailureReason::Unchanged;
     }
     if (reason == FailureReason::None) {
         reason = FinishTemporary(prepared.File, *prepared.Temporary);
