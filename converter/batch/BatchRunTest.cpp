@@ -14,10 +14,11 @@ namespace {
 // Records what the run asks of its window; scripted Escapes, answers and failures.
 class FakeHost : public BatchHost {
   public:
-    std::set<int> EscapeBeforeEntry;   // Escape handled in the yield before entry i (-1: start)
-    std::deque<bool> StopAnswers;      // answers to the stop prompt, in order
-    std::set<std::u16string> Failing;  // paths whose conversion fails
-    int EndingAtYieldBeforeEntry = -2; // the window closes in this yield
+    std::set<int> EscapeBeforeEntry;    // Escape handled in the yield before entry i (-1: start)
+    std::deque<bool> StopAnswers;       // answers to the stop prompt, in order
+    std::set<std::u16string> Failing;   // paths whose conversion fails
+    std::set<std::u16string> Unchanged; // paths whose bytes would not change
+    int EndingAtYieldBeforeEntry = -2;  // the window closes in this yield
     std::vector<FileOptions> OptionsPerFile;
     size_t Lag = 2;
 
@@ -55,8 +56,9 @@ class FakeHost : public BatchHost {
                          const FileOptions& options) override {
         Converted.push_back(path.u16string());
         OptionsSeen.push_back(options);
-        Waiting.push_back({Failing.contains(path.u16string()) ? FailureReason::NoPermission
-                                                              : FailureReason::None});
+        Waiting.push_back({Failing.contains(path.u16string())     ? FailureReason::NoPermission
+                           : Unchanged.contains(path.u16string()) ? FailureReason::Unchanged
+                                                                  : FailureReason::None});
     }
     // Results lag behind by Lag files, as a group waiting to be put in place does.
     std::vector<ConversionResult> TakeResults(bool everything) override {
@@ -148,6 +150,16 @@ TEST(BatchRun, CompletedRunCountsFailuresAndLogsThemInListOrder) {
               u"处理失败：f2\r\n原因：没有权限\r\n处理失败：f5\r\n原因：没有权限\r\n"
               u"处理失败：f9\r\n原因：没有权限\r\n"
               u"\r\n完成时间：T");
+}
+
+TEST(BatchRun, FilesLeftUnchangedAreNoFailures) {
+    FakeHost host;
+    host.Unchanged = {u"f0", u"f1"};
+    host.Failing = {u"f2"};
+    const RunResult result = RunBatch(Entries(4), GbToUtf8, host);
+    EXPECT_EQ(result.FailureCount, 1);
+    EXPECT_EQ(result.LogText.find(u"f0"), std::u16string::npos);
+    EXPECT_EQ(result.LogText.find(u"f1"), std::u16string::npos);
 }
 
 TEST(BatchRun, FilesAreReachedByTheirPathsAndLoggedByTheirNames) {

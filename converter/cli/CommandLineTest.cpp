@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include "PlatformFile.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -364,6 +365,89 @@ TEST(CommandLine, QuietPrintsOnlyWhatWentWrongAndEveryLoss) {
                            ": 1 character without a GB2312 form\n");
     EXPECT_EQ(run.err, missing + ": cannot read\n");
     EXPECT_EQ(run.status, ExitSomeFailed);
+}
+
+TEST(CommandLine, FilesThatWouldNotChangeAreCountedUnchangedAndLeftAlone) {
+    TempFolder folder;
+    const std::string script = (folder / "a.js").string();
+    const std::string page = (folder / "b.htm").string();
+    WriteBytes(script, "var a = 1;\n");
+    WriteBytes(page, Gb);
+    const auto identity = IdentityOf(script);
+    const auto time = std::filesystem::last_write_time(script);
+    const auto log = folder / "run.log";
+
+    const Outcome dry =
+        RunCommandLine({"--from", "gb", "--to", "utf8", "--backup", "--dry-run", script, page});
+    EXPECT_EQ(
+        LinesStartingWith(dry.out, folder.Path().string()),
+        (std::vector<std::string>{script + ": would leave unchanged", page + ": would convert"}));
+    EXPECT_NE(dry.out.find("dry run: would convert 1, leave unchanged 1, skip 0, fail 0"),
+              std::string::npos);
+
+    const Outcome run = RunCommandLine(
+        {"--from", "gb", "--to", "utf8", "--backup", "--log", log.string(), script, page});
+    EXPECT_EQ(run.status, ExitAllDone);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("converted 1, unchanged 1, skipped 0, failed 0"), std::string::npos);
+    EXPECT_EQ(IdentityOf(script), identity);
+    EXPECT_EQ(std::filesystem::last_write_time(script), time);
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"a.js", "b.htm", "b.htm.bak", "run.log"}));
+    const std::string text = ReadBytes(log);
+    EXPECT_EQ(text.find("a.js"), std::string::npos) << "no failure record";
+    // 内容不变，未改写：1 个文件
+    EXPECT_NE(text.find("\xE5\x86\x85\xE5\xAE\xB9\xE4\xB8\x8D\xE5\x8F\x98\xEF\xBC\x8C"
+                        "\xE6\x9C\xAA\xE6\x94\xB9\xE5\x86\x99\xEF\xBC\x9A"
+                        "1 \xE4\xB8\xAA\xE6\x96\x87\xE4\xBB\xB6\r\n"),
+              std::string::npos)
+        << text;
+}
+
+TEST(CommandLine, CharactersWithoutAStandardOneAreNamedAndFailTheRun) {
+    TempFolder folder;
+    const std::string page = (folder / "hk.htm").string();
+    const std::string content = "<p>" + Big5 + "\n\x88\x62</p>";
+    struct Case {
+        std::vector<std::string> extra;
+        int status;
+        bool converted;
+    };
+    const std::vector<Case> cases{
+        {{}, ExitSomeFailed, true},
+        {{"--quiet"}, ExitSomeFailed, true},
+        {{"--strict"}, ExitSomeFailed, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.extra.empty() ? "plain" : c.extra.front());
+        WriteBytes(page, content);
+        std::vector<std::string> args{"--from", "big5", "--to", "utf8", page};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const Outcome run = RunCommandLine(args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(LinesStartingWith(run.out, page + ":"),
+                  std::vector<std::string>{
+                      page + ":2:1: bytes 88 62 have no standard character (U+F325)"});
+        EXPECT_EQ(ReadBytes(page) != content, c.converted);
+    }
+}
+
+TEST(CommandLine, OtherNamesOfAConvertedFileAreNamed) {
+    TempFolder folder;
+    const std::string page = (folder / "a.htm").string();
+    WriteBytes(page, Gb);
+    std::filesystem::create_hard_link(page, folder / "b.htm");
+    const auto log = folder / "run.log";
+    const Outcome run =
+        RunCommandLine({"--from", "gb", "--to", "utf8", "--quiet", "--log", log.string(), page});
+    EXPECT_EQ(run.out, page + ": 1 other name keeps the old content\n");
+    EXPECT_EQ(ReadBytes(folder / "b.htm"), Gb);
+    // 另有 1 个名称（硬链接）仍是原内容：
+    EXPECT_NE(ReadBytes(log).find("\xE5\x8F\xA6\xE6\x9C\x89 1 \xE4\xB8\xAA\xE5\x90\x8D"
+                                  "\xE7\xA7\xB0\xEF\xBC\x88\xE7\xA1\xAC\xE9\x93\xBE\xE6"
+                                  "\x8E\xA5\xEF\xBC\x89\xE4\xBB\x8D\xE6\x98\xAF\xE5\x8E"
+                                  "\x9F\xE5\x86\x85\xE5\xAE\xB9\xEF\xBC\x9A" +
+                                  page),
+              std::string::npos);
 }
 
 TEST(CommandLine, LogIsTheWindowsRunLog) {

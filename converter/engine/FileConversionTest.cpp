@@ -1,5 +1,6 @@
 #include "FileConversion.h"
 
+#include "PlatformFile.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -314,6 +315,128 @@ TEST(FileConversion, SymbolicLinkStaysAndItsTargetIsConverted) {
     // The backup sits beside the file that was rewritten.
     EXPECT_EQ(ReadBytes(folder / "real" / "page.htm.bak"), GbSimplified);
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "page.htm.bak")));
+}
+
+// A file already right keeps its inode, its times and no backup: a deploy tool that
+// compares them finds nothing to upload.
+TEST(FileConversion, ContentThatWouldNotChangeIsLeftExactlyAsItIs) {
+    struct Case {
+        const char* name;
+        std::string content;
+        ConversionOptions options;
+    };
+    RuleTable nothingFound;
+    nothingFound[0] = {Replace, u"absent", u"present"};
+    const std::string script = "var a = 1;\nfunction f() { return a; }\n";
+    const std::vector<Case> cases{
+        {"an ASCII script, GB to UTF-8",
+         script,
+         {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}},
+        {"an ASCII script, BIG5 to GB",
+         script,
+         {.Source = EncBig5, .Target = EncGb, .KeepBackup = true}},
+        {"marked UTF-8 to marked UTF-8",
+         Mark + Utf8Simplified,
+         {.Source = EncUtf8, .Target = EncUtf8, .KeepBackup = true, .WriteMark = true}},
+        {"BIG5 to BIG5 with rules that find nothing",
+         Big5Traditional,
+         {.Source = EncBig5,
+          .Target = EncBig5,
+          .KeepBackup = true,
+          .ApplyRules = true,
+          .Rules = nothingFound}},
+        {"BIG5 to BIG5 by phrase",
+         Big5Traditional,
+         {.Source = EncBig5, .Target = EncBig5, .KeepBackup = true, .Phrases = true}},
+        {"a large ASCII script, in slices",
+         test::Repeat(script, 20),
+         {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true, .SliceBytes = 16}},
+        {"a large BIG5 page to BIG5, in slices",
+         test::Repeat(Big5Traditional + "\n", 20),
+         {.Source = EncBig5, .Target = EncBig5, .KeepBackup = true, .SliceBytes = 16}},
+    };
+    TempFolder folder;
+    const fs::path file = folder / "page.htm";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(file, c.content);
+        const auto identity = IdentityOf(file);
+        const auto time = fs::last_write_time(file);
+        ConversionOptions dryRun = c.options;
+        dryRun.DryRun = true;
+        EXPECT_EQ(ConvertFile(file, dryRun).Reason, FailureReason::Unchanged);
+        EXPECT_EQ(ConvertFile(file, c.options).Reason, FailureReason::Unchanged);
+        EXPECT_EQ(ReadBytes(file), c.content);
+        EXPECT_EQ(IdentityOf(file), identity);
+        EXPECT_EQ(fs::last_write_time(file), time);
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"page.htm"}) << "no backup, no temporary";
+    }
+
+    // The mark alone is a change.
+    WriteBytes(file, Mark + Utf8Simplified);
+    EXPECT_TRUE(ConvertFile(file, {.Source = EncUtf8, .Target = EncUtf8}).Ok());
+    EXPECT_EQ(ReadBytes(file), Utf8Simplified);
+    WriteBytes(file, test::Repeat(Utf8Simplified, 20));
+    EXPECT_TRUE(
+        ConvertFile(file,
+                    {.Source = EncUtf8, .Target = EncUtf8, .WriteMark = true, .SliceBytes = 16})
+            .Ok());
+    EXPECT_EQ(ReadBytes(file), Mark + test::Repeat(Utf8Simplified, 20));
+}
+
+// A conversion gives the name a new file: the file's other names keep the old one.
+TEST(FileConversion, OtherNamesOfTheFileAreCounted) {
+    TempFolder folder;
+    const fs::path file = folder / "page.htm";
+    for (const int links : {0, 1, 2}) {
+        SCOPED_TRACE(links);
+        WriteBytes(file, GbSimplified);
+        for (int i = 0; i < links; ++i) {
+            fs::create_hard_link(file, folder / ("other" + std::to_string(i) + ".htm"));
+        }
+        PageReport report;
+        ASSERT_TRUE(
+            ConvertFile(file, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}, &report)
+                .Ok());
+        EXPECT_EQ(report.OtherNames, static_cast<std::uintmax_t>(links))
+            << "the backup the conversion makes is not one of them";
+        for (int i = 0; i < links; ++i) {
+            EXPECT_EQ(ReadBytes(folder / ("other" + std::to_string(i) + ".htm")), GbSimplified);
+            fs::remove(folder / ("other" + std::to_string(i) + ".htm"));
+        }
+    }
+}
+
+// Hong Kong characters of BIG5 pages live in the user-defined area: the new file keeps
+// them as private-use code points that other systems show as something else.
+TEST(FileConversion, CharactersWithoutAStandardOneAreReportedAndRefusedWhenStrict) {
+    const std::string page = "<p>" + Big5Traditional + "\x88\x62</p>\n";
+    TempFolder folder;
+    const fs::path file = folder / "page.htm";
+    for (const size_t slice : {DefaultSliceBytes, MinimumSliceBytes}) {
+        SCOPED_TRACE(slice);
+        WriteBytes(file, page);
+        PageReport report;
+        ASSERT_TRUE(
+            ConvertFile(
+                file,
+                {.Source = EncBig5, .Target = EncUtf8, .ReportLoss = true, .SliceBytes = slice},
+                &report)
+                .Ok());
+        ASSERT_EQ(report.NonStandard.size(), 1u);
+        EXPECT_EQ(report.NonStandard[0].line, 1u);
+        EXPECT_EQ(report.NonStandard[0].column, 8u);
+        EXPECT_EQ(report.NonStandard[0].bytes, "\x88\x62");
+        EXPECT_EQ(report.NonStandard[0].codePoint, U'\xF325');
+
+        WriteBytes(file, page);
+        EXPECT_EQ(
+            ConvertFile(file,
+                        {.Source = EncBig5, .Target = EncUtf8, .Strict = true, .SliceBytes = slice})
+                .Reason,
+            FailureReason::WouldLoseCharacters);
+        EXPECT_EQ(ReadBytes(file), page);
+    }
 }
 
 // Each failure leaves the source and any older backup as they were, and no stray file.
