@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -117,7 +118,9 @@ class BatchWindowTest : public QObject {
         Start();
 
         QCOMPARE(user.Seen.back().Text, QString("文件处理完成。"));
-        QVERIFY(QFile::exists(files[0] + ".bak"));
+        // No rule found anything: the file's bytes would not change, so it keeps them.
+        QCOMPARE(ReadBytes(files[0]), GbText);
+        QVERIFY(!QFile::exists(files[0] + ".bak"));
     }
 
     void runWithoutBackupAsksFirst_data() {
@@ -452,6 +455,25 @@ class BatchWindowTest : public QObject {
         QVERIFY(!QFile::exists(files[1] + ".bak"));
         QCOMPARE(LogLines().mid(4, 2),
                  QStringList({"处理失败：" + files[1], "原因：内容已是 UTF-8 编码"}));
+    }
+
+    void fileWhoseBytesWouldNotChangeIsLeftAloneAndIsNoFailure() {
+        const QStringList files = AddFiles(2);
+        const QByteArray script("var a = 1;\n");
+        QFile page(files[1]);
+        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write(script);
+        page.close();
+        const QDateTime time = QFileInfo(files[1]).lastModified();
+        Window->chkU8BOM->setChecked(false); // the mark alone would be a change
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QCOMPARE(user.Seen.back().Text, QString("文件处理完成。"));
+        QCOMPARE(ReadBytes(files[0]), QByteArray("\xE4\xB8\xAD\xE6\x96\x87"));
+        QCOMPARE(ReadBytes(files[1]), script);
+        QCOMPARE(QFileInfo(files[1]).lastModified(), time);
+        QVERIFY(!QFile::exists(files[1] + ".bak"));
     }
 
     void entriesReachingTheSameFileConvertItOnce() {
