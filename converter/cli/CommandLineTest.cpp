@@ -187,6 +187,11 @@ TEST(CommandLine, HelpExplainsTheOptionsOnStandardOutput) {
                              "--log",
                              "--force",
                              "COLUMN counts characters",
+                             "no standard character",
+                             "other name keeps the old content",
+                             "would leave unchanged",
+                             "converted N, unchanged N, skipped N, failed N",
+                             "BIG-5, CP950, UTF-8",
                              "Exit"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
