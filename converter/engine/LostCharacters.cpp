@@ -15,16 +15,6 @@ namespace veltran {
 
 namespace {
 
-// As PageCodec::Put decides between bytes and "?".
-bool Holds(const PageCodec& codec, char32_t c) {
-    if (c < codec.encoded.size()) {
-        return codec.encoded[c] != PageCodec::NoBytes;
-    }
-    const char32_t mapped = codec.map ? codec.map->Map(c) : c;
-    return mapped < 0x10000 && codec.unmappedEncoded &&
-           (*codec.unmappedEncoded)[mapped] != PageCodec::NoBytes;
-}
-
 // Lines and columns as FindLostCharacters counts them, over the characters as decoded.
 class Position {
   public:
@@ -153,7 +143,7 @@ std::vector<LostCharacter> FindLostCharacters(std::u16string_view text, Encoding
     size_t column = 1;
     for (size_t i = 0; i < text.size();) {
         const char32_t c = NextUtf16(text, i);
-        if (!Holds(codec, c)) {
+        if (!codec.Holds(c)) {
             lost.push_back({line, column, c});
         }
         if (c == u'\n') {

@@ -25,6 +25,10 @@ std::string Gb(std::u16string_view text) {
     return EncodeContent(text, EncGb, ScriptStep::Unchanged);
 }
 
+std::string Utf8(std::u16string_view text) {
+    return EncodeContent(text, EncUtf8, ScriptStep::Unchanged);
+}
+
 std::string Big5(std::u16string_view text) {
     return EncodeContent(text, EncBig5, ScriptStep::Unchanged);
 }
@@ -59,6 +63,11 @@ TEST(SlicedConversion, EverySliceSizeGivesWhatTheWholeContentGives) {
         {"BIG5 to UTF-8", Repeat("<p>" + Big5(Traditional) + "</p>", 3), EncBig5, EncUtf8},
         {"UTF-8 of every length to BIG5", utf8Mixed, EncUtf8, EncBig5},
         {"UTF-8 to UTF-8 with the mark written", utf8Mixed, EncUtf8, EncUtf8, false, true},
+        // Whether the page keeps its script is decided by the whole page, read once before.
+        {"traditional UTF-8 to BIG5", Repeat(Utf8(u"<p>週末製造日曆皇后</p>\n"), 3), EncUtf8,
+         EncBig5},
+        {"a simplified character late in the page to BIG5",
+         Repeat(Utf8(u"<p>週末製造日曆皇后</p>\n"), 3) + Utf8(u"这"), EncUtf8, EncBig5},
         {"marked UTF-8 named GB", Mark + utf8Mixed, EncGb, EncGb},
         {"page already converted, read as GB", utf8Mixed, EncGb, EncUtf8},
         // 中国语言 in UTF-8 also forms characters of code page 936: only the check refuses it.

@@ -4,20 +4,6 @@
 #include "Utf8Codec.h"
 
 namespace veltran {
-namespace {
-
-// As PageCodec::Put decides between bytes and "?".
-bool Holds(const PageCodec& codec, char32_t c) {
-    if (c < codec.encoded.size()) {
-        return codec.encoded[c] != PageCodec::NoBytes;
-    }
-    const char32_t mapped = codec.map ? codec.map->Map(c) : c;
-    return mapped < 0x10000 && codec.unmappedEncoded &&
-           (*codec.unmappedEncoded)[mapped] != PageCodec::NoBytes;
-}
-
-} // namespace
-
 void TraditionalPageCheck::Add(std::string_view utf8) {
     if (!traditional_) {
         return;
@@ -39,7 +25,7 @@ void TraditionalPageCheck::Add(std::string_view utf8) {
         }
         // Only a character BIG5 lacks asks for the mapping; one the mapping cannot bring
         // into BIG5 becomes "?" either way.
-        if (!Holds(plain, c) && Holds(mapped, c)) {
+        if (!plain.Holds(c) && mapped.Holds(c)) {
             traditional_ = false;
             return;
         }
