@@ -50,12 +50,6 @@ bool KeepsItsScript(std::string_view content, EncodingId source, EncodingId targ
            IsTraditionalForBig5(content, PageStep(source, target));
 }
 
-// The step for this page's own characters.
-ScriptStep PageStep(std::string_view content, EncodingId source, EncodingId target) {
-    return KeepsItsScript(content, source, target) ? ScriptStep::Unchanged
-                                                   : PageStep(source, target);
-}
-
 // What the rules put in is taken to be simplified text, brought to traditional for a
 // traditional target.
 ScriptStep RuleStep(EncodingId source, EncodingId target) {
@@ -99,7 +93,7 @@ ScriptStep MapPageByPhrase(std::u16string& text, EncodingId source, EncodingId t
 // simplified script, as they always have, and each stretch is then encoded with the step
 // of its origin.
 ConvertedContent ConvertThroughText(std::string_view content, const ConversionOptions& options,
-                                    ScriptStep step) {
+                                    bool keepsItsScript, ScriptStep step) {
     const EncodingId source = options.Source;
     const EncodingId target = options.Target;
     ConvertedContent converted;
@@ -107,9 +101,7 @@ ConvertedContent ConvertThroughText(std::string_view content, const ConversionOp
     std::u16string text = DecodeContent(content, source, ScriptStep::Unchanged);
     const EncodingId contentEncoding = HasUtf8Bom(content) ? EncUtf8 : source;
     const ScriptStep pageStep =
-        options.Phrases
-            ? MapPageByPhrase(text, source, target, KeepsItsScript(content, source, target))
-            : step;
+        options.Phrases ? MapPageByPhrase(text, source, target, keepsItsScript) : step;
     // Before the declarations change, so that columns stay those of the file; the names
     // they write are ASCII, which every target holds.
     if (options.ReportLoss || options.Strict) {
@@ -153,7 +145,8 @@ ConvertedContent ConvertThroughText(std::string_view content, const ConversionOp
 ConvertedContent Convert(std::string_view content, const ConversionOptions& options) {
     const EncodingId source = options.Source;
     const EncodingId target = options.Target;
-    const ScriptStep step = PageStep(content, source, target);
+    const bool keepsItsScript = KeepsItsScript(content, source, target);
+    const ScriptStep step = keepsItsScript ? ScriptStep::Unchanged : PageStep(source, target);
     std::optional<Bytes> bytes;
     PageCounts counts;
     if (!options.ApplyRules && !options.Phrases && !options.FixCharset) {
@@ -178,7 +171,7 @@ ConvertedContent Convert(std::string_view content, const ConversionOptions& opti
         converted.Output = std::move(*bytes);
     } else {
         // Also for content with bytes that form no character: ICU substitutes them.
-        converted = ConvertThroughText(content, options, step);
+        converted = ConvertThroughText(content, options, keepsItsScript, step);
         if (!converted.Result.Ok()) {
             return converted;
         }
@@ -218,11 +211,25 @@ FailureReason LargeFileStep(const std::filesystem::path& path, const FileStamp& 
         return FailureReason::ChangedDuringConversion;
     }
     const size_t sliceBytes = std::max(options.SliceBytes, MinimumSliceBytes);
+    // What a slice's end leaves for the next one (the mark, or a character cut short) is at
+    // most four bytes.
     Bytes buffer(sliceBytes + 4, '\0');
-    TraditionalPageCheck check(step);
-    bool first = true;
+    std::uint64_t left = stamp.Size;
     size_t carried = 0;
-    for (std::uint64_t left = stamp.Size; left > 0 && check.Traditional();) {
+    if (options.Source != EncUtf8) {
+        // Without the mark the file is read through a code page: the mapping stays.
+        carried = static_cast<size_t>(std::min<std::uint64_t>(left, Utf8Bom.size()));
+        if (const FailureReason reason = ReadFileSlice(file, buffer.data(), carried);
+            reason != FailureReason::None) {
+            return reason;
+        }
+        if (!HasUtf8Bom(std::string_view(buffer.data(), carried))) {
+            return FailureReason::None;
+        }
+        left -= carried;
+    }
+    TraditionalPageCheck check(step);
+    while (left > 0 && check.Traditional()) {
         const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(left, sliceBytes));
         if (const FailureReason reason = ReadFileSlice(file, buffer.data() + carried, wanted);
             reason != FailureReason::None) {
@@ -230,11 +237,6 @@ FailureReason LargeFileStep(const std::filesystem::path& path, const FileStamp& 
         }
         left -= wanted;
         const std::string_view slice(buffer.data(), carried + wanted);
-        if (first && options.Source != EncUtf8 && !HasUtf8Bom(slice)) {
-            // Read through a code page: the mapping stays.
-            return FailureReason::None;
-        }
-        first = false;
         const size_t complete = left == 0 ? slice.size() : Utf8CompletePrefix(slice);
         check.Add(slice.substr(0, complete));
         carried = slice.size() - complete;
