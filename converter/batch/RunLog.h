@@ -23,8 +23,7 @@ std::u16string FailureRecord(std::u16string_view path, FailureReason reason);
 std::u16string ReasonLogText(FailureReason reason);
 /** A converted file whose other names (hard links) still hold the old content. */
 std::u16string OtherNamesRecord(std::u16string_view path, std::uintmax_t otherNames);
-/** How many files were left as they were because their bytes would not change; before the finish
- * record. */
+/** How many files kept their bytes, which would not change; it goes before the finish record. */
 std::u16string UnchangedRecord(std::size_t count);
 std::u16string StopRecord(std::u16string_view path, std::u16string_view now);
 std::u16string FinishRecord(std::u16string_view now);
