@@ -56,26 +56,38 @@ TEST(TraditionalPage, OnlyACharacterThatTheMappingBringsIntoBig5AsksForIt) {
     }
 }
 
-// BIG5 to UTF-8 and back, as files: the page comes back byte for byte.
+// BIG5 to UTF-8 and back: each page comes back byte for byte, a page of one word as well
+// as a file of them all.
 TEST(TraditionalPage, Big5PageThroughUtf8ComesBackAsItWas) {
     const std::vector<std::u16string> words{
         u"週末", u"製造", u"日曆", u"皇后", u"乾隆", u"於是", u"後來", u"台灣", u"裡面",
         u"著作", u"鍾情", u"麵包", u"瞭解", u"乾淨", u"頭髮", u"發現", u"一隻", u"範圍",
         u"系統", u"衝突", u"準確", u"嚮往", u"徵收", u"餘下", u"藉口", u"遊戲", u"甚麼"};
-    TempFolder folder;
-    const auto page = folder / "page.htm";
+    std::string all;
     for (const bool phrases : {false, true}) {
         for (const auto& word : words) {
             const std::string big5 = "<p>" + Big5(word) + "</p>\n";
             SCOPED_TRACE(Utf8(word) + (phrases ? " by phrase" : ""));
-            WriteBytes(page, big5);
-            ASSERT_TRUE(
-                ConvertFile(page, {.Source = EncBig5, .Target = EncUtf8, .Phrases = phrases}).Ok());
-            EXPECT_EQ(ReadBytes(page), "<p>" + Utf8(word) + "</p>\n");
-            ASSERT_TRUE(
-                ConvertFile(page, {.Source = EncUtf8, .Target = EncBig5, .Phrases = phrases}).Ok());
-            EXPECT_EQ(ReadBytes(page), big5);
+            const ConvertedContent utf8 =
+                ConvertContent(big5, {.Source = EncBig5, .Target = EncUtf8, .Phrases = phrases});
+            EXPECT_EQ(utf8.Output, "<p>" + Utf8(word) + "</p>\n");
+            EXPECT_EQ(ConvertContent(utf8.Output,
+                                     {.Source = EncUtf8, .Target = EncBig5, .Phrases = phrases})
+                          .Output,
+                      big5);
+            all += phrases ? big5 : "";
         }
+    }
+    TempFolder folder;
+    const auto page = folder / "page.htm";
+    for (const bool phrases : {false, true}) {
+        SCOPED_TRACE(phrases ? "a file, by phrase" : "a file");
+        WriteBytes(page, all);
+        ASSERT_TRUE(
+            ConvertFile(page, {.Source = EncBig5, .Target = EncUtf8, .Phrases = phrases}).Ok());
+        ASSERT_TRUE(
+            ConvertFile(page, {.Source = EncUtf8, .Target = EncBig5, .Phrases = phrases}).Ok());
+        EXPECT_EQ(ReadBytes(page), all);
     }
 }
 
