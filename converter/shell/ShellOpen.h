@@ -18,6 +18,14 @@ void OpenUrl(const QString& address);
  */
 void OpenInNotepad(const QString& path, QWidget* owner);
 
+enum class EditorStart { Started, NoFile, Failed };
+
+/**
+ * OpenInNotepad without the box: NoFile for an empty path or a missing, hidden or
+ * non-regular file; Failed, with the reason, when no editor could be started.
+ */
+EditorStart StartTextEditor(const QString& path, QString& error);
+
 /** Starts the editor on path; false with a reason when it could not. */
 using EditorStarter = std::function<bool(const QString& path, QString& error)>;
 using UrlOpener = std::function<void(const QString& address)>;

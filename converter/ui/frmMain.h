@@ -19,6 +19,11 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class LineControl;
+class frmLog;
+
+namespace veltran {
+struct RunResult;
+}
 
 /** A control's place as fractions of the window's inner size. */
 struct ControlLayout {
@@ -150,6 +155,11 @@ class frmMain : public QWidget {
     void cmdStartConvert_Click();
     void EnterRunningState();
     void LeaveRunningState();
+    /** Marks the entries a run did not convert with the reason; after a stop, drops the rest. */
+    void MarkHandledEntries(const veltran::RunResult& result);
+    void ClearEntryMarks();
+    /** The run log in the text editor, or in the window's own viewer where none starts. */
+    void OpenRunLog();
 
     // The file list's handlers (frmMainFileList.cpp).
     class FolderAddAnswers;
@@ -177,4 +187,5 @@ class frmMain : public QWidget {
     QHash<const QWidget*, QRect> DesignedPlaces; // in twips
     QElapsedTimer LastYield;
     bool Closing = false;
+    frmLog* LogViewer = nullptr; // made when first needed
 };

@@ -5,8 +5,11 @@
 #include "ConversionRun.h"
 #include "GeneralDate.h"
 #include "ListEntry.h"
+#include "RunLog.h"
+#include "ShellOpen.h"
 #include "ShowMessage.h"
 #include "StartUp.h"
+#include "frmLog.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -63,11 +66,12 @@ class frmMain::WindowBatchHost : public BatchHost {
                        .KeepBackup = settings.KeepBackup,
                        .ApplyRules = options.ApplyRules,
                        .WriteMark = options.WriteMark,
-                       .Rules = ProgramRuleTable()});
+                       .Rules = ProgramRuleTable(),
+                       .ReportLoss = true});
     }
 
-    std::vector<ConversionResult> TakeResults(bool everything) override {
-        return Run.TakeResults(everything);
+    std::vector<FileOutcome> TakeResults(bool everything) override {
+        return Run.TakeOutcomes(everything);
     }
 
   private:
@@ -107,6 +111,7 @@ void frmMain::cmdStartConvert_Click() {
     if (result.End == RunEnd::Abandoned)
         return; // the window is closing: no log, no message
     LeaveRunningState();
+    MarkHandledEntries(result);
 
     const bool logWritten = WriteRunLog(QString::fromStdU16String(result.LogText));
     if (!logWritten) {
@@ -115,28 +120,96 @@ void frmMain::cmdStartConvert_Click() {
                              QDir::toNativeSeparators(LogFilePath),
                          QStringLiteral("错误"), MbOk | MbIconError, this);
     }
-    if (result.End == RunEnd::Stopped) {
-        ShowPlainMessage(QStringLiteral("处理被终止。"), QStringLiteral("中断"),
-                         MbOk | MbIconWarning, this);
-    } else if (result.FailureCount == 0) {
-        ShowPlainMessage(QStringLiteral("文件处理完成。"), QStringLiteral("完成"),
-                         MbOk | MbIconInformation, this);
-    } else if (logWritten) {
-        ShowPlainMessage(QStringLiteral("处理完成，有 %1 个文件处理失败。更多信息请查看文件：%2")
-                             .arg(result.FailureCount)
-                             .arg(QDir::toNativeSeparators(LogFilePath)),
-                         QStringLiteral("完成"), MbOk | MbIconWarning, this);
-        OpenInNotepad(LogFilePath);
-    } else {
-        // The file at LogFilePath, if any, holds an earlier run: the message points nowhere.
-        ShowPlainMessage(
-            QStringLiteral("处理完成，有 %1 个文件处理失败。").arg(result.FailureCount),
-            QStringLiteral("完成"), MbOk | MbIconWarning, this);
+    const RunTally& tally = result.Tally;
+    const QString logPath = QDir::toNativeSeparators(LogFilePath);
+    // The first line is the outcome as it has always read; the counts follow on the second.
+    QString text;
+    if (result.End == RunEnd::Stopped)
+        text = QStringLiteral("处理被终止。");
+    else if (tally.Failed == 0)
+        text = QStringLiteral("文件处理完成。");
+    else if (logWritten)
+        text = QStringLiteral("处理完成，有 %1 个文件处理失败。更多信息请查看文件：%2")
+                   .arg(tally.Failed)
+                   .arg(logPath);
+    else // the file at LogFilePath, if any, holds an earlier run: the text points nowhere
+        text = QStringLiteral("处理完成，有 %1 个文件处理失败。").arg(tally.Failed);
+    text += QLatin1Char('\n') + QString::fromStdU16String(TallyText(tally));
+    if (tally.LostCharacters > 0)
+        text += QLatin1Char('\n') +
+                QString::fromStdU16String(LostCharactersText(tally, settings.Target));
+    const bool logTold = result.End == RunEnd::Completed && tally.Failed > 0;
+    if (logWritten && !logTold &&
+        (tally.Failed > 0 || tally.Skipped() > 0 || tally.LostCharacters > 0))
+        text += QLatin1Char('\n') + QStringLiteral("更多信息请查看文件：") + logPath;
+
+    // Failures and characters written as "?" are shown in the log, as the user must see them.
+    const bool needsAttention = tally.Failed > 0 || tally.LostCharacters > 0;
+    if (result.End == RunEnd::Stopped)
+        ShowPlainMessage(text, QStringLiteral("中断"), MbOk | MbIconWarning, this);
+    else
+        ShowPlainMessage(text, QStringLiteral("完成"),
+                         MbOk | (needsAttention ? MbIconWarning : MbIconInformation), this);
+    if (logWritten && needsAttention)
+        OpenRunLog();
+}
+
+void frmMain::MarkHandledEntries(const RunResult& result) {
+    // A stopped run leaves its converted entries out of the list, so that starting again
+    // goes on with the rest and never converts a file a second time. The entries that
+    // were not converted stay, marked with the reason.
+    const bool stopped = result.End == RunEnd::Stopped;
+    std::vector<int> done;
+    for (size_t i = 0; i < result.Handled.size(); ++i) {
+        const FailureReason reason = result.Handled[i];
+        QListWidgetItem* entry = lstFiles->item(static_cast<int>(i));
+        switch (VerdictOf(reason)) {
+        case Verdict::Converted:
+        case Verdict::Unchanged:
+            if (stopped)
+                done.push_back(static_cast<int>(i));
+            break;
+        case Verdict::Skipped:
+            entry->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+            entry->setToolTip(QStringLiteral("已跳过：") +
+                              QString::fromStdU16String(ReasonLogText(reason)));
+            break;
+        case Verdict::Failed:
+            entry->setForeground(QColor(192, 0, 0));
+            entry->setToolTip(QStringLiteral("处理失败：") +
+                              QString::fromStdU16String(ReasonLogText(reason)));
+            break;
+        }
     }
+    for (auto i = done.rbegin(); i != done.rend(); ++i)
+        delete lstFiles->takeItem(*i);
+    EnableListButtons();
+}
+
+void frmMain::ClearEntryMarks() {
+    for (int i = 0; i < lstFiles->count(); ++i) {
+        QListWidgetItem* entry = lstFiles->item(i);
+        entry->setData(Qt::ForegroundRole, QVariant());
+        entry->setData(Qt::ToolTipRole, QVariant());
+    }
+}
+
+void frmMain::OpenRunLog() {
+    QString error;
+    if (StartTextEditor(LogFilePath, error) != EditorStart::Failed)
+        return;
+    // No editor could show it: the window shows the log itself.
+    if (!LogViewer)
+        LogViewer = new frmLog(this);
+    LogViewer->ShowFile(LogFilePath);
+    LogViewer->show();
+    LogViewer->raise();
+    LogViewer->activateWindow();
 }
 
 void frmMain::EnterRunningState() {
     ClearSelection();
+    ClearEntryMarks();
     for (QWidget* control : QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText})
         control->setEnabled(false);
     cmdStopConvert->setEnabled(true);
