@@ -187,5 +187,6 @@ class frmMain : public QWidget {
     QHash<const QWidget*, QRect> DesignedPlaces; // in twips
     QElapsedTimer LastYield;
     bool Closing = false;
+    bool Running = false;        // a batch run is under way
     frmLog* LogViewer = nullptr; // made when first needed
 };

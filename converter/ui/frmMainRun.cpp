@@ -2,6 +2,7 @@
 #include "frmMain.h"
 
 #include "BatchRun.h"
+#include "CharsetHeader.h"
 #include "ConversionRun.h"
 #include "GeneralDate.h"
 #include "ListEntry.h"
@@ -20,9 +21,25 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 using namespace veltran;
+
+namespace {
+
+// Where an ASP page's own directive stands: its first bytes. A page that cannot be read
+// fails in the conversion itself.
+std::string PageHead(const std::filesystem::path& path) {
+    std::ifstream page(path, std::ios::binary);
+    std::string head(64 * 1024, '\0');
+    page.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(page.gcount(), 0)));
+    return head;
+}
+
+} // namespace
 
 // The window's side of a run: progress in lblInfo and the list, the stop flag, the
 // per-file check boxes, and the engine for each file.
@@ -61,12 +78,16 @@ class frmMain::WindowBatchHost : public BatchHost {
     void StartConversion(const std::filesystem::path& path, const RunSettings& settings,
                          const FileOptions& options) override {
         // The rule table as it stands now: the editor may change it between files.
+        RuleTable rules = ProgramRuleTable();
+        if (options.ApplyRules && IsCharsetHeaderRule(rules[0]))
+            rules[0] = CharsetHeaderForPage(rules[0], settings.Target, path,
+                                            IsAspPage(path) ? PageHead(path) : std::string());
         Run.Add(path, {.Source = settings.Source,
                        .Target = settings.Target,
                        .KeepBackup = settings.KeepBackup,
                        .ApplyRules = options.ApplyRules,
                        .WriteMark = options.WriteMark,
-                       .Rules = ProgramRuleTable(),
+                       .Rules = rules,
                        .ReportLoss = true});
     }
 
@@ -105,6 +126,9 @@ void frmMain::cmdStartConvert_Click() {
         entries.push_back({entry.text().toStdU16String(), EntryPath(entry)});
     }
 
+    // The header is the run's: its target, and the moment the run starts.
+    RefreshCharsetHeader(ProgramRuleTable(), settings.Target,
+                         GeneralDateText(QDateTime::currentDateTime()).toStdU16String());
     EnterRunningState();
     WindowBatchHost host(*this);
     const RunResult result = RunBatch(entries, settings, host);
@@ -208,6 +232,7 @@ void frmMain::OpenRunLog() {
 }
 
 void frmMain::EnterRunningState() {
+    Running = true;
     ClearSelection();
     ClearEntryMarks();
     for (QWidget* control : QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText})
@@ -222,6 +247,7 @@ void frmMain::EnterRunningState() {
 }
 
 void frmMain::LeaveRunningState() {
+    Running = false;
     for (QWidget* control : QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText})
         control->setEnabled(true);
     cmdStopConvert->setEnabled(false);
