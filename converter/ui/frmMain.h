@@ -97,7 +97,9 @@ class frmMain : public QWidget {
     bool StopRequested = false; // set by Escape and cmdStopConvert, polled by long operations
 
     // The folder add's remembered choices; never saved.
-    QString LastFolder;
+    QString LastFolder;                   // as the user reads it
+    std::filesystem::path LastFolderPath; // the folder itself
+    std::filesystem::path LastFileFolder; // where the last files were added from
     QString FileTypes;
     QString ContainsText;
     bool MatchCase = false;
@@ -106,9 +108,9 @@ class frmMain : public QWidget {
 
     /** Deselects every entry of lstFiles. */
     void ClearSelection();
-    /** Centres lblInfo horizontally in the busy panel; later captions do not re-centre it. */
+    /** Centres lblInfo in the busy panel. */
     void CenterInfoLabel();
-    /** Sets the busy label's caption and sizes the label to it. */
+    /** Sets the busy label's caption, sizes the label to it and centres it. */
     void SetInfoCaption(const QString& caption);
     /**
      * Lets waiting events run: always when atOnce (right after a progress update, or so
@@ -134,6 +136,7 @@ class frmMain : public QWidget {
     QList<QWidget*> LaidOutControls() const;
     void RecordControlLayout(QWidget* control);
     void ApplyControlLayout(QWidget* control);
+    void SpreadFrameOptions(QWidget* frame);
 
     void CreateControls();
     void SetTabOrder();
