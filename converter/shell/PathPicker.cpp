@@ -147,6 +147,8 @@ void PathPicker::ShowFolder(std::filesystem::path folder) {
     if (folder.empty())
         folder = std::filesystem::current_path(error);
     folder = folder.lexically_normal();
+    if (!folder.has_filename() && folder.has_relative_path())
+        folder = folder.parent_path(); // "/site/" is "/site", whose parent is "/"
     while (!std::filesystem::is_directory(folder, error) && folder.has_relative_path())
         folder = folder.parent_path();
     Current = folder;
