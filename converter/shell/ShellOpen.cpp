@@ -111,6 +111,25 @@ void OpenInNotepad(const QString& path, QWidget* owner) {
         ShowPlainMessage(error, QStringLiteral("错误"), MbOk | MbIconError, owner);
 }
 
+void OpenInNotepad(const std::filesystem::path& path, QWidget* owner) {
+#if defined(Q_OS_WIN)
+    OpenInNotepad(QString::fromStdWString(path.native()), owner);
+#else
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) || path.filename().native().starts_with('.'))
+        return;
+    // gio takes a file's address wherever it takes its path.
+    const QString address =
+        QStringLiteral("file://") +
+        QString::fromLatin1(QByteArray::fromStdString(path.native()).toPercentEncoding("/"));
+    QString reason;
+    const bool started =
+        Starter() ? Starter()(address, reason) : StartSystemEditor(address, reason);
+    if (!started)
+        ShowPlainMessage(reason, QStringLiteral("错误"), MbOk | MbIconError, owner);
+#endif
+}
+
 void SetEditorStarter(EditorStarter starter) {
     Starter() = std::move(starter);
 }

@@ -7,6 +7,7 @@
 #include "ListEntry.h"
 #include "PathDisplay.h"
 #include "PlatformFile.h"
+#include "ShellOpen.h"
 #include "ShowMessage.h"
 #include "frmFind.h"
 
@@ -388,7 +389,11 @@ void frmMain::RemoveEntries(bool keepSelected) {
 
 void frmMain::lstFiles_DblClick() {
     const int current = lstFiles->currentRow();
-    OpenInNotepad(current > -1 ? lstFiles->item(current)->text() : QString());
+    // An entry whose text does not spell its name opens by the path it keeps.
+    if (current > -1 && HasKeptPath(*lstFiles->item(current)))
+        veltran::OpenInNotepad(EntryPath(*lstFiles->item(current)), this);
+    else
+        OpenInNotepad(current > -1 ? lstFiles->item(current)->text() : QString());
 }
 
 void frmMain::lstFiles_KeyPress(int key) {

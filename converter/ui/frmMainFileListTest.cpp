@@ -475,6 +475,16 @@ class FileListWindowTest : public QObject {
 
         QCOMPARE(Entries(Window->lstFiles), QStringList{Native("中文.htm")});
         QCOMPARE(EntryPath(*Window->lstFiles->item(0)).native(), gbk.native());
+
+        // Opened, the editor gets the file's own name, escaped in its address.
+        Window->lstFiles->setFocus();
+        Window->lstFiles->setCurrentRow(0);
+        QTest::keyClick(Window->lstFiles, Qt::Key_Return);
+        QCOMPARE(Editor->Paths,
+                 QStringList{"file://" +
+                             QString::fromLatin1(
+                                 QByteArray::fromStdString(gbk.native()).toPercentEncoding("/"))});
+        QVERIFY(Editor->Paths[0].endsWith("/%D6%D0%CE%C4.htm"));
 #endif
     }
 
