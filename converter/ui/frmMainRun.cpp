@@ -39,6 +39,33 @@ std::string PageHead(const std::filesystem::path& path) {
     return head;
 }
 
+// The outcome as it has always read on the first line, the counts on the second, then the
+// characters written as "?" and where the log is, unless the first line says so already.
+// logPath is empty when the log could not be written: the text then points nowhere.
+QString OutcomeText(const RunResult& result, EncodingId target, const QString& logPath) {
+    const RunTally& tally = result.Tally;
+    const bool stopped = result.End == RunEnd::Stopped;
+    QString text;
+    if (stopped)
+        text = QStringLiteral("处理被终止。");
+    else if (tally.Failed == 0)
+        text = QStringLiteral("文件处理完成。");
+    else if (!logPath.isEmpty())
+        text = QStringLiteral("处理完成，有 %1 个文件处理失败。更多信息请查看文件：%2")
+                   .arg(tally.Failed)
+                   .arg(logPath);
+    else
+        text = QStringLiteral("处理完成，有 %1 个文件处理失败。").arg(tally.Failed);
+    text += QLatin1Char('\n') + QString::fromStdU16String(TallyText(tally));
+    if (tally.LostCharacters > 0)
+        text += QLatin1Char('\n') + QString::fromStdU16String(LostCharactersText(tally, target));
+    const bool pathTold = !stopped && tally.Failed > 0;
+    if (!logPath.isEmpty() && !pathTold &&
+        (tally.Failed > 0 || tally.Skipped() > 0 || tally.LostCharacters > 0))
+        text += QLatin1Char('\n') + QStringLiteral("更多信息请查看文件：") + logPath;
+    return text;
+}
+
 } // namespace
 
 // The window's side of a run: progress in lblInfo and the list, the stop flag, the
@@ -145,27 +172,8 @@ void frmMain::cmdStartConvert_Click() {
                          QStringLiteral("错误"), MbOk | MbIconError, this);
     }
     const RunTally& tally = result.Tally;
-    const QString logPath = QDir::toNativeSeparators(LogFilePath);
-    // The first line is the outcome as it has always read; the counts follow on the second.
-    QString text;
-    if (result.End == RunEnd::Stopped)
-        text = QStringLiteral("处理被终止。");
-    else if (tally.Failed == 0)
-        text = QStringLiteral("文件处理完成。");
-    else if (logWritten)
-        text = QStringLiteral("处理完成，有 %1 个文件处理失败。更多信息请查看文件：%2")
-                   .arg(tally.Failed)
-                   .arg(logPath);
-    else // the file at LogFilePath, if any, holds an earlier run: the text points nowhere
-        text = QStringLiteral("处理完成，有 %1 个文件处理失败。").arg(tally.Failed);
-    text += QLatin1Char('\n') + QString::fromStdU16String(TallyText(tally));
-    if (tally.LostCharacters > 0)
-        text += QLatin1Char('\n') +
-                QString::fromStdU16String(LostCharactersText(tally, settings.Target));
-    const bool logTold = result.End == RunEnd::Completed && tally.Failed > 0;
-    if (logWritten && !logTold &&
-        (tally.Failed > 0 || tally.Skipped() > 0 || tally.LostCharacters > 0))
-        text += QLatin1Char('\n') + QStringLiteral("更多信息请查看文件：") + logPath;
+    const QString text = OutcomeText(
+        result, settings.Target, logWritten ? QDir::toNativeSeparators(LogFilePath) : QString());
 
     // Failures and characters written as "?" are shown in the log, as the user must see them.
     const bool needsAttention = tally.Failed > 0 || tally.LostCharacters > 0;

@@ -290,6 +290,32 @@ class BatchWindowTest : public QObject {
         QVERIFY(Editor->Paths.isEmpty());
     }
 
+    // Failures are never left unseen: a stopped run opens its log too.
+    void stoppedRunWithAFailureOpensTheLogAndKeepsTheEntriesNotConverted() {
+        QStringList files = AddFiles(4);
+        QFile::remove(files[1]);
+        bool requested = false;
+        DuringRun user([&] {
+            if (HighlightedRow(Window->lstFiles) == 3 && !requested) {
+                requested = true;
+                QTest::keyClick(Window->lstFiles, Qt::Key_Escape);
+            }
+        });
+        BoxAnswerer boxes{IdOk, IdOk};
+        Start();
+
+        QCOMPARE(boxes.Seen.size(), size_t(2));
+        QCOMPARE(boxes.Seen[1].Text,
+                 "处理被终止。\n"
+                 "已转换 2 个，未改变 0 个，跳过 0 个，失败 1 个，变为“?”的字符 0 个。\n"
+                 "更多信息请查看文件：" +
+                     QDir::toNativeSeparators(MainWindowProbe(*Window).LogFilePath()));
+        QCOMPARE(Editor->Paths, QStringList{MainWindowProbe(*Window).LogFilePath()});
+        QCOMPARE(ListTexts(), QStringList({files[1], files[3]}));
+        QCOMPARE(Window->lstFiles->item(0)->toolTip(), QString("处理失败：无法读取文件"));
+        QCOMPARE(ReadBytes(files[3]), GbText);
+    }
+
     void threeFailuresOfTenAreCountedLoggedAndOpened() {
         QStringList files = AddFiles(10);
         for (int missing : {2, 5, 9})
