@@ -1,8 +1,28 @@
 #include "RunLog.h"
 
+#include <cstdio>
 #include <string>
 
 namespace veltran {
+
+namespace {
+
+std::u16string Number(size_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// A character as a line can show it: controls and lone surrogates as U+FFFD.
+std::u16string Printable(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        c = 0xFFFD;
+    if (c < 0x10000)
+        return std::u16string(1, static_cast<char16_t>(c));
+    return {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+            static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+}
+
+} // namespace
 
 std::u16string EncodingLogName(EncodingId encoding) {
     switch (encoding) {
@@ -22,6 +42,20 @@ std::u16string StartRecord(std::u16string_view now, EncodingId source, EncodingI
 
 std::u16string FailureRecord(std::u16string_view path, FailureReason reason) {
     return u"处理失败：" + std::u16string(path) + u"\r\n原因：" + ReasonLogText(reason) + u"\r\n";
+}
+
+std::u16string SkipRecord(std::u16string_view path, FailureReason reason) {
+    return u"已跳过：" + std::u16string(path) + u"\r\n原因：" + ReasonLogText(reason) + u"\r\n";
+}
+
+std::u16string LostCharacterRecord(std::u16string_view path, const LostCharacter& lost,
+                                   EncodingId target) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(lost.codePoint));
+    const std::string codeText(code);
+    return std::u16string(path) + u":" + Number(lost.line) + u":" + Number(lost.column) + u": " +
+           std::u16string(codeText.begin(), codeText.end()) + u" '" + Printable(lost.codePoint) +
+           u"' 没有 " + EncodingLogName(target) + u" 编码\r\n";
 }
 
 std::u16string ReasonLogText(FailureReason reason) {

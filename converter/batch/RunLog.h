@@ -2,6 +2,7 @@
 
 #include "ConversionResult.h"
 #include "Encoding.h"
+#include "LostCharacters.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,15 @@ std::u16string EncodingLogName(EncodingId encoding);
 std::u16string StartRecord(std::u16string_view now, EncodingId source, EncodingId target);
 /** The failure line, then a line with the reason, so that the failure line stays as it was. */
 std::u16string FailureRecord(std::u16string_view path, FailureReason reason);
+
+/** A file left as it was on purpose, and why, in the same shape as a failure. */
+std::u16string SkipRecord(std::u16string_view path, FailureReason reason);
+/**
+ * One character written as "?", placed as the command line places it:
+ * "PATH:LINE:COLUMN: U+XXXX 'c' 没有 BIG5 编码".
+ */
+std::u16string LostCharacterRecord(std::u16string_view path, const LostCharacter& lost,
+                                   EncodingId target);
 
 /** The reason as the log gives it to the user. */
 std::u16string ReasonLogText(FailureReason reason);

@@ -193,6 +193,17 @@ void frmMain::Load() {
 
 void frmMain::ConnectHandlers() {
     qApp->installEventFilter(this);
+    // Tab reaches a frame's options at the chosen one only; the arrows move between them.
+    for (const QGroupBox* frame : {freFrmCode, freCode}) {
+        const QList<QRadioButton*> options = frame->findChildren<QRadioButton*>();
+        const auto tabToChosen = [options] {
+            for (QRadioButton* option : options)
+                option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        };
+        for (QRadioButton* option : options)
+            connect(option, &QRadioButton::toggled, this, tabToChosen);
+        tabToChosen();
+    }
     connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
     connect(cmdStopConvert, &QPushButton::clicked, this, &frmMain::cmdStopConvert_Click);
@@ -224,13 +235,35 @@ void frmMain::ApplyControlLayout(QWidget* control) {
             continue;
         const float width = static_cast<float>(this->width());
         const float height = static_cast<float>(this->height());
-        control->setGeometry(qRound(width * layout.LeftRatio), qRound(height * layout.TopRatio),
-                             qRound(width * layout.WidthRatio),
-                             qRound(height * layout.HeightRatio));
+        QRect place(qRound(width * layout.LeftRatio), qRound(height * layout.TopRatio),
+                    qRound(width * layout.WidthRatio), qRound(height * layout.HeightRatio));
+        // Buttons, check boxes and frames hold one line each: enlarged, they keep the
+        // height they need, centred on the place their proportions give them, instead of
+        // growing into empty space. The list and the busy panel grow with the window.
+        if (control != lstFiles && control != cmdConvertInfo && !qobject_cast<QLabel*>(control)) {
+            const int need =
+                std::max(Px(DesignedPlaces.value(control).height()), control->sizeHint().height());
+            if (place.height() > need)
+                place =
+                    QRect(place.x(), place.y() + (place.height() - need) / 2, place.width(), need);
+        }
+        control->setGeometry(place);
         // Labels keep the size of their text.
         if (auto* label = qobject_cast<QLabel*>(control))
             label->adjustSize();
         return;
+    }
+}
+
+void frmMain::SpreadFrameOptions(QWidget* frame) {
+    // The options keep their share of the frame's width, so a wider frame is not left
+    // empty at its right.
+    const int designedWidth = DesignedPlaces.value(frame).width();
+    for (QWidget* option : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect designed = DesignedPlaces.value(option);
+        const int left = frame->width() * designed.x() / designedWidth;
+        option->move(std::min(left, std::max(Px(designed.x()), frame->width() - option->width())),
+                     option->y());
     }
 }
 
@@ -247,8 +280,11 @@ void frmMain::resizeEvent(QResizeEvent* event) {
     }
     for (QWidget* control : LaidOutControls())
         ApplyControlLayout(control);
+    for (QWidget* frame : {static_cast<QWidget*>(freFrmCode), static_cast<QWidget*>(freCode)})
+        SpreadFrameOptions(frame);
 
     FitInfoPanel();
+    CenterInfoLabel();
 
     const int outerWidth = frameGeometry().width();
     const int lineY = lstFiles->y() + lstFiles->height() + SeparatorGap;
@@ -306,13 +342,16 @@ void frmMain::ClearSelection() {
 }
 
 void frmMain::CenterInfoLabel() {
-    lblInfo->move((cmdConvertInfo->width() - lblInfo->width()) / 2, lblInfo->y());
+    lblInfo->move((cmdConvertInfo->width() - lblInfo->width()) / 2,
+                  (cmdConvertInfo->height() - lblInfo->height()) / 2);
 }
 
 void frmMain::SetInfoCaption(const QString& caption) {
     lblInfo->setText(caption);
     lblInfo->adjustSize();
     FitInfoPanel();
+    // Every caption is centred: a progress text is longer than the caption before it.
+    CenterInfoLabel();
 }
 
 void frmMain::FitInfoPanel() {

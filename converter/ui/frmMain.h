@@ -19,6 +19,11 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class LineControl;
+class frmLog;
+
+namespace veltran {
+struct RunResult;
+}
 
 /** A control's place as fractions of the window's inner size. */
 struct ControlLayout {
@@ -92,7 +97,9 @@ class frmMain : public QWidget {
     bool StopRequested = false; // set by Escape and cmdStopConvert, polled by long operations
 
     // The folder add's remembered choices; never saved.
-    QString LastFolder;
+    QString LastFolder;                   // as the user reads it
+    std::filesystem::path LastFolderPath; // the folder itself
+    std::filesystem::path LastFileFolder; // where the last files were added from
     QString FileTypes;
     QString ContainsText;
     bool MatchCase = false;
@@ -101,9 +108,9 @@ class frmMain : public QWidget {
 
     /** Deselects every entry of lstFiles. */
     void ClearSelection();
-    /** Centres lblInfo horizontally in the busy panel; later captions do not re-centre it. */
+    /** Centres lblInfo in the busy panel. */
     void CenterInfoLabel();
-    /** Sets the busy label's caption and sizes the label to it. */
+    /** Sets the busy label's caption, sizes the label to it and centres it. */
     void SetInfoCaption(const QString& caption);
     /**
      * Lets waiting events run: always when atOnce (right after a progress update, or so
@@ -129,6 +136,7 @@ class frmMain : public QWidget {
     QList<QWidget*> LaidOutControls() const;
     void RecordControlLayout(QWidget* control);
     void ApplyControlLayout(QWidget* control);
+    void SpreadFrameOptions(QWidget* frame);
 
     void CreateControls();
     void SetTabOrder();
@@ -150,6 +158,11 @@ class frmMain : public QWidget {
     void cmdStartConvert_Click();
     void EnterRunningState();
     void LeaveRunningState();
+    /** Marks the entries a run did not convert with the reason; after a stop, drops the rest. */
+    void MarkHandledEntries(const veltran::RunResult& result);
+    void ClearEntryMarks();
+    /** The run log in the text editor, or in the window's own viewer where none starts. */
+    void OpenRunLog();
 
     // The file list's handlers (frmMainFileList.cpp).
     class FolderAddAnswers;
@@ -177,4 +190,6 @@ class frmMain : public QWidget {
     QHash<const QWidget*, QRect> DesignedPlaces; // in twips
     QElapsedTimer LastYield;
     bool Closing = false;
+    bool Running = false;        // a batch run is under way
+    frmLog* LogViewer = nullptr; // made when first needed
 };
