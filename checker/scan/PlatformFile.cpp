@@ -247,6 +247,10 @@ std::error_code TemporaryFile::FlushFileSystem() {
     return std::make_error_code(std::errc::not_supported);
 }
 
+std::error_code TemporaryFile::TakeTemporaryName() {
+    return {};
+}
+
 std::error_code TemporaryFile::PutInPlaceOf(const fs::path& name) {
     CloseHandle(handle_);
     handle_ = nullptr;
@@ -543,13 +547,19 @@ std::error_code TemporaryFile::FlushFileSystem() {
 #endif
 }
 
+std::error_code TemporaryFile::TakeTemporaryName() {
+    if (!name_.empty())
+        return {};
+    fs::path linked;
+    if (const std::error_code error = LinkUnderTemporaryName(fd_, folder_, linked))
+        return error;
+    name_ = linked;
+    return {};
+}
+
 std::error_code TemporaryFile::PutInPlaceOf(const fs::path& name) {
-    if (name_.empty()) {
-        fs::path linked;
-        if (const std::error_code error = LinkUnderTemporaryName(fd_, folder_, linked))
-            return error;
-        name_ = linked;
-    }
+    if (const std::error_code error = TakeTemporaryName())
+        return error;
     if (::rename(name_.c_str(), name.c_str()) != 0)
         return LastError();
     name_.clear();

@@ -117,6 +117,9 @@ class TemporaryFile {
     /** The file system it is on: files with the same key share one FlushFileSystem. */
     std::uint64_t Device() const { return device_; }
     FileIdentity Identity() const { return identity_; }
+    /** Gives an unnamed file its short temporary name now, so that PutInPlaceOf is one rename
+     *  (for a caller that checks the old file just before it). */
+    std::error_code TakeTemporaryName();
     /** Renames it onto the name in the same folder, replacing what is there. */
     std::error_code PutInPlaceOf(const std::filesystem::path& name);
 

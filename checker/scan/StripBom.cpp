@@ -142,7 +142,12 @@ class StripRun {
             outcome = {StripResult::Failed, outcome.File, flushed, {}};
             return;
         }
-        // Whatever was written to the file after it was read would be lost with it.
+        // Whatever was written to the file after it was read would be lost with it. The check
+        // comes right before the rename, with nothing else between them.
+        if (const std::error_code error = prepared.Temporary->TakeTemporaryName()) {
+            outcome = {StripResult::Failed, outcome.File, error, {}};
+            return;
+        }
         const auto now = platform::StampOf(prepared.Real);
         if (!now || *now != prepared.Source->Stamp()) {
             outcome.Result = StripResult::ChangedMeanwhile;
