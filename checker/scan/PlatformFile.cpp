@@ -1,5 +1,6 @@
 #include "PlatformFile.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <random>
