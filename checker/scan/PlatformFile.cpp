@@ -81,7 +81,6 @@ std::vector<std::error_code> FlushTogether(const std::vector<TemporaryFile*>& fi
     std::vector<std::error_code> errors(files.size());
     if (files.size() == 1) {
         errors[0] = files[0]->Flush();
-        ReportWriteStep(WriteStep::Flushed, {});
         return errors;
     }
     // One flush of each file system; where that cannot be done, each file alone.
@@ -93,7 +92,6 @@ std::vector<std::error_code> FlushTogether(const std::vector<TemporaryFile*>& fi
         for (std::size_t i : members)
             errors[i] = error == std::errc::not_supported ? files[i]->Flush() : error;
     }
-    ReportWriteStep(WriteStep::Flushed, {});
     return errors;
 }
 
@@ -241,7 +239,10 @@ KeepFailure TemporaryFile::KeepAttributesOf(const SourceFile& source, bool) {
 }
 
 std::error_code TemporaryFile::Flush() {
-    return FlushFileBuffers(handle_) ? std::error_code() : LastError();
+    if (!FlushFileBuffers(handle_))
+        return LastError();
+    ReportWriteStep(WriteStep::Flushed, {});
+    return {};
 }
 
 std::error_code TemporaryFile::FlushFileSystem() {
@@ -537,12 +538,18 @@ KeepFailure TemporaryFile::KeepAttributesOf(const SourceFile& source, bool keepO
 }
 
 std::error_code TemporaryFile::Flush() {
-    return ::fsync(fd_) == 0 ? std::error_code() : LastError();
+    if (::fsync(fd_) != 0)
+        return LastError();
+    ReportWriteStep(WriteStep::Flushed, {});
+    return {};
 }
 
 std::error_code TemporaryFile::FlushFileSystem() {
 #ifdef __linux__
-    return ::syncfs(fd_) == 0 ? std::error_code() : LastError();
+    if (::syncfs(fd_) != 0)
+        return LastError();
+    ReportWriteStep(WriteStep::Flushed, {});
+    return {};
 #else
     return std::make_error_code(std::errc::not_supported);
 #endif

@@ -161,7 +161,7 @@ std::size_t RemoveLeftoverTemporaries(const std::filesystem::path& folder,
 /** Steps of a write that a test may watch (see SetWriteObserver). */
 enum class WriteStep {
     Prepared, // the new content of the name is complete in its temporary file
-    Flushed,  // a group of temporary files has been flushed to the disk
+    Flushed,  // a temporary file, or the file system that holds it, has been flushed to the disk
     Renamed,  // the temporary file now has the name
 };
 
