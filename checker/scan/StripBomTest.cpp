@@ -1,4 +1,5 @@
 #include "StripBom.h"
+#include "CopyRun.h"
 #include "PlatformFile.h"
 #include "TempTree.h"
 
@@ -205,45 +206,58 @@ TEST_F(WriteSteps, AFileWrittenToAfterItWasReadIsLeftAsItIs) {
     EXPECT_EQ(tree.Read("other.txt"), "other");
 }
 
+// The strip and the copy alike: a rename only after a flush of its file, one flush for a
+// group of files, and no temporary file with a name while it is written.
 TEST_F(WriteSteps, EveryFileIsFlushedBeforeItsRenameWithOneFlushForManyFiles) {
-    TempTree tree;
-    std::vector<PathText> files;
-    for (int i = 0; i < 100; ++i) {
-        const std::string name = "p" + std::to_string(i) + ".php";
-        tree.Write(name, Bom + name);
-        files.push_back(tree.Text(name));
-    }
-    std::vector<std::pair<platform::WriteStep, fs::path>> steps;
-    std::vector<std::string> namedTemporaries;
-    platform::SetWriteObserver([&](platform::WriteStep step, const fs::path& name) {
-        steps.emplace_back(step, name);
-        // Until it takes its name the new file has none where the system allows it.
-        for (const fs::directory_entry& entry : fs::directory_iterator(tree.Root()))
-            if (platform::IsTemporaryName(entry.path()))
-                namedTemporaries.push_back(entry.path().string());
-    });
-    EXPECT_EQ(RunStripBom(files, false).CountOf(StripResult::Stripped), 100u);
-
-    std::set<fs::path> prepared, flushed;
-    std::size_t flushes = 0, renames = 0;
-    for (const auto& [step, name] : steps) {
-        switch (step) {
-        case platform::WriteStep::Prepared:
-            prepared.insert(name);
-            break;
-        case platform::WriteStep::Flushed:
-            ++flushes;
-            flushed.insert(prepared.begin(), prepared.end());
-            break;
-        case platform::WriteStep::Renamed:
-            ++renames;
-            EXPECT_TRUE(flushed.contains(name)) << name << " renamed before its flush";
-            break;
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "strip");
+        TempTree tree;
+        tree.MakeFolder("out");
+        std::vector<PathText> files;
+        for (int i = 0; i < 100; ++i) {
+            const std::string name = "site/p" + std::to_string(i) + ".php";
+            tree.Write(name, Bom + name);
+            files.push_back(tree.Text(name));
         }
+        std::vector<std::pair<platform::WriteStep, fs::path>> steps;
+        std::vector<std::string> namedTemporaries;
+        platform::SetWriteObserver([&](platform::WriteStep step, const fs::path& name) {
+            steps.emplace_back(step, name);
+            // Until it takes its name the new file has none where the system allows it.
+            for (const char* folder : {"site", "out"})
+                for (const fs::directory_entry& entry : fs::directory_iterator(tree.Path(folder)))
+                    if (platform::IsTemporaryName(entry.path()))
+                        namedTemporaries.push_back(entry.path().string());
+        });
+        if (copy)
+            EXPECT_EQ(RunCopy({files, tree.Text("site") + Separator, tree.Text("out") + Separator})
+                          .FailedCount(),
+                      0u);
+        else
+            EXPECT_EQ(RunStripBom(files, false).CountOf(StripResult::Stripped), 100u);
+        platform::SetWriteObserver(nullptr);
+
+        std::set<fs::path> prepared, flushed;
+        std::size_t flushes = 0, renames = 0;
+        for (const auto& [step, name] : steps) {
+            switch (step) {
+            case platform::WriteStep::Prepared:
+                prepared.insert(name);
+                break;
+            case platform::WriteStep::Flushed:
+                ++flushes;
+                flushed.insert(prepared.begin(), prepared.end());
+                break;
+            case platform::WriteStep::Renamed:
+                ++renames;
+                EXPECT_TRUE(flushed.contains(name)) << name << " renamed before its flush";
+                break;
+            }
+        }
+        EXPECT_EQ(renames, 100u);
+        EXPECT_EQ(flushes, 2u) << "one flush for each group of files";
+        EXPECT_TRUE(namedTemporaries.empty()) << namedTemporaries.front();
     }
-    EXPECT_EQ(renames, 100u);
-    EXPECT_EQ(flushes, 2u) << "one flush for each group of files";
-    EXPECT_TRUE(namedTemporaries.empty()) << namedTemporaries.front();
 }
 #endif
 
