@@ -69,9 +69,8 @@ struct ProgramRun {
     Clock::duration took{};
 };
 
-// Runs the program on the pages; kills it after the delay unless it ended before.
-ProgramRun RunProgram(const std::vector<const Page*>& pages,
-                      std::optional<Clock::duration> killAfter) {
+// Starts the program on the pages.
+pid_t StartProgram(const std::vector<const Page*>& pages) {
     std::vector<std::string> args{VELTRAN_CLI_PATH, "--from", "gb", "--to", "utf8", "--backup"};
     for (const Page* page : pages) {
         args.push_back(page->file.string());
@@ -81,7 +80,6 @@ ProgramRun RunProgram(const std::vector<const Page*>& pages,
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    const auto start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         // Refusals of pages converted before go to standard error; they are expected.
@@ -89,6 +87,14 @@ ProgramRun RunProgram(const std::vector<const Page*>& pages,
         ::execv(VELTRAN_CLI_PATH, argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// Runs the program on the pages; kills it after the delay unless it ended before.
+ProgramRun RunProgram(const std::vector<const Page*>& pages,
+                      std::optional<Clock::duration> killAfter) {
+    const auto start = Clock::now();
+    const pid_t child = StartProgram(pages);
     if (killAfter) {
         std::this_thread::sleep_for(*killAfter);
         ::kill(child, SIGKILL);
@@ -229,6 +235,32 @@ TEST_F(FaultInjection, EveryFileIsOldOrNewAfterEachKillAndNothingIsLeftBehind) {
     EXPECT_EQ(CheckEveryFile(), 0);
     EXPECT_EQ(convertedNow, static_cast<int>(pages.size()));
     std::cout << kills << " kills, " << temporariesSeen << " temporary names seen after them\n";
+}
+
+TEST_F(FaultInjection, TwoRunsAtOnceNeverLoseAnOriginal) {
+    // Two runs over one tree (a scheduled job and a person): each file is converted by
+    // one of them or refused by the other as changed or already converted, and its backup
+    // is always what was there before either run.
+    constexpr int Tries = 3;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        StartOver();
+        const pid_t first = StartProgram(All());
+        const pid_t second = StartProgram(All());
+        for (const pid_t child : {first, second}) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status)) << status;
+        }
+        int lost = 0;
+        for (const Page& page : pages) {
+            fs::path backup = page.file;
+            backup += ".bak";
+            lost += ReadAll(page.file) != page.oldContent && ReadAll(backup) != page.oldContent;
+        }
+        EXPECT_EQ(lost, 0) << "originals lost in try " << attempt + 1;
+        EXPECT_EQ(CheckEveryFile(), 0);
+        EXPECT_EQ(convertedNow, static_cast<int>(pages.size()));
+    }
 }
 
 } // namespace

@@ -154,7 +154,7 @@ FailureReason CheckUnchanged(const fs::path& file, const FileStamp& stamp) {
     return FailureReason::None;
 }
 
-FailureReason KeepBackup(const fs::path& file) {
+FailureReason KeepBackup(const fs::path& file, const FileStamp& stamp) {
     // Made under a temporary name and renamed onto the backup's: an older backup is
     // replaced in one step, and a crash leaves at most a temporary name behind.
     const fs::path folder = FolderOf(file);
@@ -167,16 +167,27 @@ FailureReason KeepBackup(const fs::path& file) {
             break;
         }
     }
-    if (error && LinksImpossible(error)) {
-        error = CopyKeepingTimes(file, side);
+    // What the backup holds is checked, not the name: another run may have put its new
+    // content under the name since this one read it, and a backup of that would replace
+    // the original.
+    FileStamp kept;
+    if (!error) {
+        error = StampOf(side, kept);
+    } else if (LinksImpossible(error)) {
+        error = CopyKeepingTimes(file, side, kept);
+    }
+    std::error_code ignored;
+    if (!error && kept != stamp) {
+        fs::remove(side, ignored);
+        return FailureReason::ChangedDuringConversion;
     }
     if (error) {
+        fs::remove(side, ignored);
         return ReasonOfWrite(error);
     }
     fs::rename(side, BackupName(file), error);
     // When the backup already is this file (a run stopped between backup and rename
     // left it so), rename does nothing and the temporary name stays: it must go.
-    std::error_code ignored;
     fs::remove(side, ignored);
     return error ? ReasonOfWrite(error) : FailureReason::None;
 }
@@ -239,15 +250,16 @@ FailureReason FlushTemporaries(std::vector<PreparedReplacement>& group) {
 }
 
 FailureReason PutFlushedInPlace(PreparedReplacement& prepared, ReplacedFiles& replaced) {
-    // Checked before the backup, so that a file being written keeps its older backup, and
+    // The backup is made only of the very file that was read, so that a file changed or
+    // replaced meanwhile (by a second run, say) keeps its older backup; the name is checked
     // again just before the rename, to keep the window for a lost change small.
-    FailureReason reason = CheckUnchanged(prepared.File, prepared.Stamp);
-    if (reason == FailureReason::None && prepared.KeepBackup) {
+    FailureReason reason = FailureReason::None;
+    if (prepared.KeepBackup) {
         replaced.Hold(BackupName(prepared.File));
-        reason = KeepBackup(prepared.File);
-        if (reason == FailureReason::None) {
-            reason = CheckUnchanged(prepared.File, prepared.Stamp);
-        }
+        reason = KeepBackup(prepared.File, prepared.Stamp);
+    }
+    if (reason == FailureReason::None) {
+        reason = CheckUnchanged(prepared.File, prepared.Stamp);
     }
     if (reason == FailureReason::None) {
         replaced.Hold(prepared.File);

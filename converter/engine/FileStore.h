@@ -64,12 +64,13 @@ FailureReason FlushTemporary(TemporaryFile& temporary);
 FailureReason CheckUnchanged(const std::filesystem::path& file, const FileStamp& stamp);
 
 /**
- * Step 3 (with keep-backup): the file as it is becomes also name + ".bak", replacing an
- * older backup in one step. By a hard link, so the backup is the original itself, with
+ * Step 3 (with keep-backup): the file as it was read becomes also name + ".bak", replacing
+ * an older backup in one step. By a hard link, so the backup is the original itself, with
  * its timestamps and no second copy; where links are impossible, by a copy that keeps the
- * timestamps. On failure the older backup is as it was.
+ * timestamps. ChangedDuringConversion when what the name reaches no longer matches the
+ * stamp of what was read. On failure the older backup is as it was.
  */
-FailureReason KeepBackup(const std::filesystem::path& file);
+FailureReason KeepBackup(const std::filesystem::path& file, const FileStamp& stamp);
 
 /** Step 4: the temporary file renamed onto the file's name. */
 FailureReason PutInPlace(TemporaryFile& temporary, const std::filesystem::path& file);

@@ -74,11 +74,36 @@ TEST(FileStore, CopyForFileSystemsWithoutLinksKeepsContentBitsAndTimes) {
     const auto lastYear = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
     SetModified(original, lastYear);
 
-    ASSERT_FALSE(CopyKeepingTimes(original, folder / "copy"));
+    FileStamp copied;
+    ASSERT_FALSE(CopyKeepingTimes(original, folder / "copy", copied));
     EXPECT_EQ(ReadBytes(folder / "copy"), Gb);
     EXPECT_EQ(fs::last_write_time(folder / "copy"), lastYear);
     EXPECT_EQ(fs::status(folder / "copy").permissions(), perms);
-    EXPECT_TRUE(CopyKeepingTimes(original, folder / "copy")) << "never onto an existing name";
+    EXPECT_EQ(copied.Identity, IdentityOf(original));
+    EXPECT_TRUE(CopyKeepingTimes(original, folder / "copy", copied))
+        << "never onto an existing name";
+}
+
+TEST(FileStore, BackupIsMadeOnlyOfTheFileThatWasRead) {
+    // Another run put its new content under the name after this one read the file: a
+    // backup of what the name reaches now would replace the original.
+    TempFolder folder;
+    const fs::path page = folder / "page.htm";
+    const fs::path backup = folder / "page.htm.bak";
+    WriteBytes(backup, "older backup");
+    WriteBytes(page, Gb);
+    FileStamp read;
+    ASSERT_FALSE(StampOf(page, read));
+    WriteBytes(folder / "other", "another run's output");
+    fs::rename(folder / "other", page);
+
+    EXPECT_EQ(KeepBackup(page, read), FailureReason::ChangedDuringConversion);
+    EXPECT_EQ(ReadBytes(backup), "older backup");
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
+
+    ASSERT_FALSE(StampOf(page, read));
+    EXPECT_EQ(KeepBackup(page, read), FailureReason::None);
+    EXPECT_EQ(IdentityOf(backup), IdentityOf(page));
 }
 
 TEST(FileStore, NamesUpToTheFileSystemLimitConvert) {

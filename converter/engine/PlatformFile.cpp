@@ -260,10 +260,14 @@ bool LinksImpossible(std::error_code error) {
            error.value() == ERROR_TOO_MANY_LINKS || error.value() == ERROR_NOT_SAME_DEVICE;
 }
 
-std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to) {
+std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to, FileStamp& copied) {
     // CopyFile carries the attributes and the modification time over.
     if (!CopyFileW(from.c_str(), to.c_str(), TRUE)) {
         return LastError();
+    }
+    if (const std::error_code error = StampOf(from, copied)) {
+        DeleteFileW(to.c_str());
+        return error;
     }
     HANDLE file = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -535,7 +539,7 @@ bool LinksImpossible(std::error_code error) {
     }
 }
 
-std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to) {
+std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to, FileStamp& copied) {
     const Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (!source) {
         return Errno();
@@ -564,6 +568,14 @@ std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to) {
             ::futimens(copy.get(), times) != 0 || ::fsync(copy.get()) != 0) {
             error = Errno();
         }
+    }
+    // After the copy: a change made while it read shows in the stamp.
+    struct stat after {};
+    if (!error && ::fstat(source.get(), &after) != 0) {
+        error = Errno();
+    }
+    if (!error) {
+        copied = StampOfStat(after);
     }
     if (error) {
         ::unlink(to.c_str());

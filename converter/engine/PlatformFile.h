@@ -156,10 +156,11 @@ bool LinksImpossible(std::error_code error);
 
 /**
  * Copies the file to a new name with its permission bits and its access and modification
- * times, flushed to the disk. On failure the new name does not exist.
+ * times, flushed to the disk; copied gets the stamp of the file copied, taken after the
+ * copy. On failure the new name does not exist.
  */
-std::error_code CopyKeepingTimes(const std::filesystem::path& from,
-                                 const std::filesystem::path& to);
+std::error_code CopyKeepingTimes(const std::filesystem::path& from, const std::filesystem::path& to,
+                                 FileStamp& copied);
 
 /** Makes the folder's latest renames durable where the platform needs that (best effort). */
 void FlushFolderToDisk(const std::filesystem::path& folder);
