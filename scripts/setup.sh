@@ -16,6 +16,8 @@ build_packages=(
     clang-format
     qt6-translations-l10n fonts-noto-cjk
     librsvg2-bin desktop-file-utils appstream
+    # setfacl and setfattr: the tests give their files access control lists and attributes.
+    acl attr
 )
 # A virtual display; the closing-time benchmark adds a window manager, a peer and a driver.
 run_packages=(xvfb xauth imagemagick xdg-utils openbox x11-utils xdotool)

@@ -62,6 +62,12 @@ std::u16string ReasonLogText(FailureReason reason) {
         return u"有目标编码无法表示的字符";
     case FailureReason::DeclaresOtherCharset:
         return u"页面声明的字符集与源编码不符";
+    case FailureReason::CannotKeepOwner:
+        return u"无法保留文件的所有者";
+    case FailureReason::CannotKeepAttributes:
+        return u"无法保留文件的扩展属性";
+    case FailureReason::TooManyOpenFiles:
+        return u"打开的文件过多";
     }
     return u"未知错误";
 }

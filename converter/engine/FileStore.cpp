@@ -12,6 +12,10 @@ bool Is(std::error_code error, std::errc condition) {
 }
 
 FailureReason ReasonOfRead(std::error_code error) {
+    if (Is(error, std::errc::too_many_files_open) ||
+        Is(error, std::errc::too_many_files_open_in_system)) {
+        return FailureReason::TooManyOpenFiles;
+    }
     if (Is(error, std::errc::permission_denied) || Is(error, std::errc::operation_not_permitted)) {
         return FailureReason::NoPermission;
     }
@@ -25,6 +29,16 @@ FailureReason ReasonOfRead(std::error_code error) {
 }
 
 FailureReason ReasonOfWrite(std::error_code error) {
+    if (error == OwnershipError::OwnerNotKept) {
+        return FailureReason::CannotKeepOwner;
+    }
+    if (error == OwnershipError::AttributesNotKept) {
+        return FailureReason::CannotKeepAttributes;
+    }
+    if (Is(error, std::errc::too_many_files_open) ||
+        Is(error, std::errc::too_many_files_open_in_system)) {
+        return FailureReason::TooManyOpenFiles;
+    }
     if (Is(error, std::errc::no_space_on_device)) {
         return FailureReason::DiskFull;
     }

@@ -41,8 +41,10 @@ FailureReason ResolveFile(const std::filesystem::path& path, std::filesystem::pa
 
 /**
  * Step 1: the new content written to a temporary file in the file's folder (unnamed where
- * the platform allows), with the file's permission bits and, where the user may, its
- * owner and group. Nothing of it remains if it is dropped before PutInPlace.
+ * the platform allows), with the file's owner and group, extended attributes (access
+ * control lists among them) and permission bits: CannotKeepOwner or CannotKeepAttributes
+ * where the user may not give it those. Nothing of it remains if it is dropped before
+ * PutInPlace.
  */
 FailureReason WriteTemporary(const std::filesystem::path& file, const Bytes& content,
                              std::unique_ptr<TemporaryFile>& temporary);
@@ -54,7 +56,7 @@ FailureReason CreateTemporary(const std::filesystem::path& file,
 /** Step 1 in pieces: bytes appended to the temporary file. */
 FailureReason AppendToTemporary(TemporaryFile& temporary, std::string_view bytes);
 
-/** Step 1 in pieces, last: the file's permission bits and, where the user may, owner and group. */
+/** Step 1 in pieces, last: the file's owner and group, attributes and permission bits. */
 FailureReason FinishTemporary(const std::filesystem::path& file, TemporaryFile& temporary);
 
 /** Step 2: the temporary file's content flushed to the disk. */

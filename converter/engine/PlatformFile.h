@@ -22,6 +22,14 @@ struct FileIdentity {
     auto operator<=>(const FileIdentity&) const = default;
 };
 
+/** What a new file could not take over from the file it replaces. */
+enum class OwnershipError {
+    OwnerNotKept = 1,      // the owner or the group
+    AttributesNotKept = 2, // an extended attribute (an access control list among them)
+};
+
+std::error_code make_error_code(OwnershipError error) noexcept;
+
 /** What must not change between reading a file and replacing it. */
 struct FileStamp {
     FileIdentity Identity;
@@ -94,8 +102,10 @@ class TemporaryFile {
      */
     std::error_code FlushFileSystem();
     /**
-     * Gives it the permission bits and (where the user may) the owner and group of another,
-     * and learns its own identity, which it keeps under any name.
+     * Gives it the owner and group, the extended attributes (access control lists among
+     * them) and the permission bits of another, and learns its own identity, which it keeps
+     * under any name. OwnershipError::OwnerNotKept or AttributesNotKept when the user may
+     * not give it what the other has.
      */
     std::error_code TakeOwnershipOf(const std::filesystem::path& original);
     /** The identity learnt by TakeOwnershipOf. */
@@ -105,6 +115,7 @@ class TemporaryFile {
 
   private:
     void Discard() noexcept;
+    std::error_code TakeAttributesOf(const std::filesystem::path& original);
 
     std::filesystem::path folder_;
     std::filesystem::path name_; // empty while the file has no name
@@ -172,3 +183,5 @@ void FlushFolderToDisk(const std::filesystem::path& folder);
 void IgnoreFileSizeLimitSignal() noexcept;
 
 } // namespace veltran
+
+template <> struct std::is_error_code_enum<veltran::OwnershipError> : std::true_type {};
