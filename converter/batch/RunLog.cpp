@@ -22,6 +22,17 @@ std::u16string FailureRecord(std::u16string_view path, FailureReason reason) {
     return u"处理失败：" + std::u16string(path) + u"\r\n原因：" + ReasonLogText(reason) + u"\r\n";
 }
 
+std::u16string UnreadableFolderRecord(std::u16string_view folder, std::error_code error) {
+    std::u16string reason = u"无法读取文件夹";
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        reason = u"没有权限";
+    else if (error == std::errc::no_such_file_or_directory)
+        reason = u"文件夹不存在";
+    else if (error == std::errc::too_many_files_open)
+        reason = u"打开的文件过多";
+    return u"无法读取文件夹：" + std::u16string(folder) + u"\r\n原因：" + reason + u"\r\n";
+}
+
 std::u16string ReasonLogText(FailureReason reason) {
     switch (reason) {
     case FailureReason::None:

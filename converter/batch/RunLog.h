@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // The records of the run log. Each line ends in CR LF except the last of a
 // closing record, which gets its line end when the log is written.
@@ -16,6 +17,9 @@ std::u16string EncodingLogName(EncodingId encoding);
 std::u16string StartRecord(std::u16string_view now, EncodingId source, EncodingId target);
 /** The failure line, then a line with the reason, so that the failure line stays as it was. */
 std::u16string FailureRecord(std::u16string_view path, FailureReason reason);
+
+/** A folder whose files could not all be listed, then a line with the reason. */
+std::u16string UnreadableFolderRecord(std::u16string_view folder, std::error_code error);
 
 /** The reason as the log gives it to the user. */
 std::u16string ReasonLogText(FailureReason reason);

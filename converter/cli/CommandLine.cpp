@@ -125,7 +125,9 @@ void ConvertAll(std::vector<Entry>& entries, const ConversionOptions& options, u
 
 int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& err,
             bool showProgress) {
-    std::vector<Entry> entries = PrepareEntries(SelectFiles(request.files, request.selection));
+    std::vector<UnreadableFolder> unreadable;
+    std::vector<Entry> entries =
+        PrepareEntries(SelectFiles(request.files, request.selection, &unreadable));
     std::uintmax_t totalBytes = 0;
     for (const Entry& entry : entries) {
         totalBytes += entry.size;
@@ -134,6 +136,13 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
         request.jobs > 0 ? request.jobs : std::max(1u, std::thread::hardware_concurrency());
     ProgressLine progress(err, showProgress && !request.quiet, entries.size(), totalBytes);
     std::u16string log = StartRecord(NowText(), request.source, request.target);
+    // Before the files: what the run could not see is not part of its counts.
+    for (const UnreadableFolder& folder : unreadable) {
+        err << folder.Folder.string() << ": cannot read the folder: " << folder.Error.message()
+            << '\n';
+        log += UnreadableFolderRecord(
+            DecodeContent(folder.Folder.string(), EncUtf8, ScriptStep::Unchanged), folder.Error);
+    }
     RunCounts counts;
     size_t doneFiles = 0;
     std::uintmax_t doneBytes = 0;
@@ -191,7 +200,7 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
     }
     // A second name for a file counts against the exit status too: the command line named
     // something that was not converted.
-    const bool allConverted = counts.converted == entries.size();
+    const bool allConverted = counts.converted == entries.size() && unreadable.empty();
     return allConverted && logWritten ? ExitAllDone : ExitSomeFailed;
 }
 

@@ -11,6 +11,7 @@
 namespace veltran::cli {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
@@ -335,6 +336,41 @@ TEST(CommandLine, QuietPrintsOnlyWhatWentWrong) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, missing + ": cannot read\n");
 }
+
+#ifndef _WIN32
+TEST(CommandLine, EveryFolderThatCannotBeReadIsNamedAndFailsTheRun) {
+    TempFolder site;
+    fs::permissions(site.Path(), fs::perms::all);
+    std::filesystem::create_directories(site / "tree/closed");
+    WriteBytes(site / "tree/closed/page.htm", Gb);
+    fs::permissions(site / "tree/closed", fs::perms::none);
+    const std::string closed = (site / "tree/closed/").string();
+    const auto log = site / "run.log";
+    Outcome inTree;
+    Outcome named;
+    {
+        test::ActingAsOrdinaryUser user;
+        inTree = RunCommandLine({"--from", "gb", "--to", "utf8", "-r", "--log", log.string(),
+                                 (site / "tree").string()});
+        named = RunCommandLine({"--from", "gb", "--to", "utf8", closed});
+    }
+    fs::permissions(site / "tree/closed", fs::perms::owner_all);
+    for (const Outcome& run : {inTree, named}) {
+        EXPECT_EQ(run.status, ExitSomeFailed);
+        EXPECT_EQ(run.err, closed + ": cannot read the folder: Permission denied\n");
+        EXPECT_NE(run.out.find("converted 0"), std::string::npos) << run.out;
+    }
+    // 无法读取文件夹：PATH, then 原因：没有权限
+    EXPECT_NE(ReadBytes(log).find("\xE6\x97\xA0\xE6\xB3\x95\xE8\xAF\xBB\xE5\x8F\x96\xE6\x96"
+                                  "\x87\xE4\xBB\xB6\xE5\xA4\xB9\xEF\xBC\x9A" +
+                                  closed +
+                                  "\r\n\xE5\x8E\x9F\xE5\x9B\xA0\xEF\xBC\x9A\xE6"
+                                  "\xB2\xA1\xE6\x9C\x89\xE6\x9D\x83\xE9\x99\x90"),
+              std::string::npos)
+        << ReadBytes(log);
+    EXPECT_EQ(ReadBytes(site / "tree/closed/page.htm"), Gb);
+}
+#endif
 
 TEST(CommandLine, LogIsTheWindowsRunLog) {
     TempFolder folder;
