@@ -193,9 +193,11 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
     bool logWritten = true;
     if (request.log) {
         log += FinishRecord(NowText());
-        logWritten = WriteRunLog(*request.log, log);
+        FailureReason reason = FailureReason::None;
+        logWritten = WriteRunLog(*request.log, log, &reason);
         if (!logWritten) {
-            err << "veltran-cli: cannot write the log " << request.log->string() << '\n';
+            err << "veltran-cli: cannot write the log " << request.log->string() << ": "
+                << ReasonText(reason) << '\n';
         }
     }
     // A second name for a file counts against the exit status too: the command line named

@@ -324,6 +324,36 @@ FailureReason ReplaceFileContent(const fs::path& path, const Bytes& content, boo
     return PutGroupInPlace(std::move(group)).front().Reason;
 }
 
+FailureReason WriteWholeFile(const fs::path& path, std::string_view bytes) {
+    fs::path file = path;
+    std::error_code error;
+    const bool replacing = fs::exists(path, error);
+    if (replacing) {
+        if (const FailureReason reason = ResolveFile(path, file); reason != FailureReason::None) {
+            return reason;
+        }
+    }
+    TemporaryFile temporary;
+    error = temporary.Create(FolderOf(file), replacing);
+    if (!error) {
+        error = temporary.Write(bytes);
+    }
+    if (!error && replacing) {
+        error = temporary.TakeOwnershipOf(file);
+    }
+    if (!error) {
+        error = temporary.Flush();
+    }
+    if (!error) {
+        error = temporary.PutInPlaceOf(file);
+    }
+    if (error) {
+        return ReasonOfWrite(error);
+    }
+    FlushFolder(file);
+    return FailureReason::None;
+}
+
 int RemoveStaleTemporaries(const fs::path& folder, fs::file_time_type olderThan) {
     int removed = 0;
     std::error_code error;

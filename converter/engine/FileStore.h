@@ -123,6 +123,15 @@ FailureReason ReplaceFileContent(const std::filesystem::path& path, const Bytes&
                                  bool keepBackup, const FileStamp& stamp);
 
 /**
+ * Puts the bytes under the name the way a page is replaced: written whole to a temporary
+ * file beside it, flushed, and renamed over the name, so that the name holds the complete
+ * old or the complete new content whatever happens. A file already there keeps its owner,
+ * attributes and permission bits; a new one gets those the user gives new files. A name
+ * that is a symbolic link keeps the link. On failure the old file is as it was.
+ */
+FailureReason WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
+
+/**
  * Removes this program's temporary files that a crash left in the folder and that are
  * older than the moment given (so that another run's files in progress stay).
  * Returns how many it removed.

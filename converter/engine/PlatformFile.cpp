@@ -208,7 +208,7 @@ void TemporaryFile::Discard() noexcept {
     }
 }
 
-std::error_code TemporaryFile::Create(const fs::path& folder) {
+std::error_code TemporaryFile::Create(const fs::path& folder, bool) {
     folder_ = folder;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const fs::path name = TemporaryName(folder);
@@ -499,14 +499,15 @@ void TemporaryFile::Discard() noexcept {
     }
 }
 
-std::error_code TemporaryFile::Create(const fs::path& folder) {
+std::error_code TemporaryFile::Create(const fs::path& folder, bool ownerOnly) {
     folder_ = folder;
+    const mode_t mode = ownerOnly ? 0600 : 0666; // the latter less the user's mask
 #ifdef O_TMPFILE
     // An unnamed file gets its name through /proc; a system without it (a bare chroot)
     // takes the short name from the start.
     static const bool procAvailable = ::access("/proc/self/fd", X_OK) == 0;
     if (procAvailable) {
-        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             return {};
         }
@@ -519,7 +520,7 @@ std::error_code TemporaryFile::Create(const fs::path& folder) {
 #endif
     for (int attempt = 0; attempt < 8; ++attempt) {
         const fs::path name = TemporaryName(folder);
-        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             name_ = name;
             return {};

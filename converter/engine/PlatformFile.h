@@ -87,8 +87,11 @@ class TemporaryFile {
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    /** Creates the file in the folder, readable and writable by the owner only. */
-    std::error_code Create(const std::filesystem::path& folder);
+    /**
+     * Creates the file in the folder, readable and writable by the owner only or, when not
+     * ownerOnly, with the permissions the user gives new files.
+     */
+    std::error_code Create(const std::filesystem::path& folder, bool ownerOnly = true);
     /** Writes all bytes at the end. */
     std::error_code Write(std::string_view bytes);
     /** Flushes the content to the disk. */
