@@ -16,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -69,9 +70,12 @@ struct ProgramRun {
     Clock::duration took{};
 };
 
-// Starts the program on the pages.
-pid_t StartProgram(const std::vector<const Page*>& pages) {
+// Starts the program on the pages, with more arguments and a limit of open descriptors
+// (soft and hard) if given.
+pid_t StartProgram(const std::vector<const Page*>& pages, std::vector<std::string> more = {},
+                   std::optional<rlim_t> descriptors = std::nullopt) {
     std::vector<std::string> args{VELTRAN_CLI_PATH, "--from", "gb", "--to", "utf8", "--backup"};
+    args.insert(args.end(), more.begin(), more.end());
     for (const Page* page : pages) {
         args.push_back(page->file.string());
     }
@@ -84,6 +88,10 @@ pid_t StartProgram(const std::vector<const Page*>& pages) {
     if (child == 0) {
         // Refusals of pages converted before go to standard error; they are expected.
         std::freopen("/dev/null", "w", stderr);
+        if (descriptors) {
+            const rlimit limit{*descriptors, *descriptors};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
         ::execv(VELTRAN_CLI_PATH, argv.data());
         ::_exit(127);
     }
@@ -261,6 +269,17 @@ TEST_F(FaultInjection, TwoRunsAtOnceNeverLoseAnOriginal) {
         EXPECT_EQ(CheckEveryFile(), 0);
         EXPECT_EQ(convertedNow, static_cast<int>(pages.size()));
     }
+}
+
+TEST_F(FaultInjection, RunUnderATightDescriptorLimitConvertsEveryFile) {
+    // Far more threads asked for than the limit holds: the run takes fewer, and smaller
+    // groups, instead of failing files with "cannot read" or "cannot write".
+    const pid_t child = StartProgram(All(), {"--jobs", "64"}, 64);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(CheckEveryFile(), 0);
+    EXPECT_EQ(convertedNow, static_cast<int>(pages.size()));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
@@ -318,6 +319,14 @@ void ReplacedFiles::ReleaseAll() noexcept {}
 
 void IgnoreFileSizeLimitSignal() noexcept {
     // Windows has no such signal: a write past a quota fails with its error.
+}
+
+void RaiseOpenFileLimit() noexcept {
+    // Handles have no limit of this kind.
+}
+
+std::optional<std::size_t> DescriptorsLeft() noexcept {
+    return std::nullopt;
 }
 
 #else
@@ -775,6 +784,34 @@ void ReplacedFiles::ReleaseAll() noexcept {
 
 void IgnoreFileSizeLimitSignal() noexcept {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void RaiseOpenFileLimit() noexcept {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+std::optional<std::size_t> DescriptorsLeft() noexcept {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::nullopt;
+    }
+    // Those open now, where the system lists them; else a few, for the standard streams
+    // and what a library keeps open.
+    std::size_t open = 16;
+    std::error_code error;
+    if (fs::directory_iterator listing("/proc/self/fd", error); !error) {
+        open = 0;
+        for (; !error && listing != fs::directory_iterator(); listing.increment(error)) {
+            ++open;
+        }
+    }
+    const auto soft = static_cast<std::size_t>(
+        std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<std::size_t>::max()));
+    return soft > open ? soft - open : 0;
 }
 
 #endif

@@ -180,6 +180,15 @@ std::error_code CopyKeepingTimes(const std::filesystem::path& from, const std::f
 void FlushFolderToDisk(const std::filesystem::path& folder);
 
 /**
+ * For a program's start: the limit of open descriptors raised as far as the system lets
+ * this user (the soft limit to the hard one), for runs over many files (best effort).
+ */
+void RaiseOpenFileLimit() noexcept;
+
+/** How many more descriptors the process may open now; nullopt where nothing limits them. */
+std::optional<std::size_t> DescriptorsLeft() noexcept;
+
+/**
  * For a program's start: a write past the file size limit then fails with its error
  * (file too large) instead of ending the program, so the other files are still tried.
  */
