@@ -9,14 +9,20 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <optional>
 #include <random>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -70,10 +76,38 @@ struct ProgramRun {
     Clock::duration took{};
 };
 
-// Starts the program on the pages, with more arguments and a limit of open descriptors
-// (soft and hard) if given.
+constexpr int NoFilterHere = 126;
+
+// From now on every flush to the disk (fsync, fdatasync, syncfs) fails with an I/O error,
+// in this process and the programs it starts. False where the system cannot be told so.
+bool FailEveryFlush() {
+#if defined(__x86_64__)
+    constexpr __u32 Architecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr __u32 Architecture = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Architecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_syncfs, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Starts the program on the pages, with more arguments, a limit of open descriptors (soft
+// and hard) and flushes that fail, if asked.
 pid_t StartProgram(const std::vector<const Page*>& pages, std::vector<std::string> more = {},
-                   std::optional<rlim_t> descriptors = std::nullopt) {
+                   std::optional<rlim_t> descriptors = std::nullopt, bool failFlushes = false) {
     std::vector<std::string> args{VELTRAN_CLI_PATH, "--from", "gb", "--to", "utf8", "--backup"};
     args.insert(args.end(), more.begin(), more.end());
     for (const Page* page : pages) {
@@ -91,6 +125,9 @@ pid_t StartProgram(const std::vector<const Page*>& pages, std::vector<std::strin
         if (descriptors) {
             const rlimit limit{*descriptors, *descriptors};
             ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        if (failFlushes && !FailEveryFlush()) {
+            ::_exit(NoFilterHere);
         }
         ::execv(VELTRAN_CLI_PATH, argv.data());
         ::_exit(127);
@@ -268,6 +305,29 @@ TEST_F(FaultInjection, TwoRunsAtOnceNeverLoseAnOriginal) {
         EXPECT_EQ(lost, 0) << "originals lost in try " << attempt + 1;
         EXPECT_EQ(CheckEveryFile(), 0);
         EXPECT_EQ(convertedNow, static_cast<int>(pages.size()));
+    }
+}
+
+TEST_F(FaultInjection, NoNameIsReplacedBeforeItsNewContentIsFlushed) {
+    // With every flush failing, a run that renamed before its flush would leave new
+    // contents (and backups) under the names; a sound one fails every file as it was.
+    const std::vector<const Page*> one{&pages.front()};
+    for (const auto& run : {All(), one}) { // a group's flushes, and a file's own
+        const pid_t child = StartProgram(run, {}, std::nullopt, true);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (WEXITSTATUS(status) == NoFilterHere) {
+            GTEST_SKIP() << "no system call filters here";
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(CheckEveryFile(), 0);
+        EXPECT_EQ(convertedNow, 0);
+        for (const Page& page : pages) {
+            fs::path backup = page.file;
+            backup += ".bak";
+            EXPECT_FALSE(fs::exists(backup)) << backup;
+        }
     }
 }
 

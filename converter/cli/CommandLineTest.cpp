@@ -75,6 +75,29 @@ TEST(CommandLine, FailedFilesGoToStandardErrorAndTheOthersAreConverted) {
     EXPECT_EQ(ReadBytes(folder / "empty.htm"), "");
 }
 
+TEST(CommandLine, SummaryCountsEachVerdictOnce) {
+    // A page to convert, one already in UTF-8 (left as it is on purpose: skipped, not
+    // failed) and a missing one, in a run and in a dry run.
+    for (const bool dryRun : {false, true}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "run");
+        TempFolder folder;
+        WriteBytes(folder / "gb.htm", Gb);
+        WriteBytes(folder / "utf8.htm", Utf8);
+        std::vector<std::string> args{"--from", "gb", "--to", "utf8"};
+        if (dryRun) {
+            args.push_back("--dry-run");
+        }
+        for (const char* name : {"gb.htm", "utf8.htm", "missing.htm"}) {
+            args.push_back((folder / name).string());
+        }
+        const Outcome run = RunCommandLine(args);
+        EXPECT_EQ(run.status, ExitSomeFailed);
+        const std::string summary = dryRun ? "dry run: would convert 1, skip 1, fail 1\n"
+                                           : "converted 1, skipped 1, failed 1\n";
+        EXPECT_TRUE(run.out.ends_with(summary)) << run.out;
+    }
+}
+
 TEST(CommandLine, AFileNamedTwiceIsConvertedOnce) {
     struct Case {
         const char* name;
