@@ -16,23 +16,25 @@ constexpr std::size_t DescriptorsKept = 16;
 } // namespace
 
 ConversionRun::ConversionRun(GroupLimits limits, std::size_t preparingThreads)
-    : ConversionRun([&] {
-          Size size{limits, std::max<std::size_t>(preparingThreads, 1)};
-          const std::optional<std::size_t> left = DescriptorsLeft();
-          if (!left) {
-              return size;
-          }
-          const std::size_t usable = *left > DescriptorsKept ? *left - DescriptorsKept : 0;
-          // A preparing thread holds the file it reads, the new content it writes and two
-          // new contents waiting: at most an eighth of what is usable goes to them.
-          size.Threads = std::clamp<std::size_t>(usable / 8, 1, size.Threads);
-          const std::size_t forGroups = usable > 3 * size.Threads ? usable - 3 * size.Threads : 0;
-          // Each file of a group holds its new content while its group fills and while the
-          // group before is put in place, and its old content (and old backup) while the
-          // group is put in place: four at most.
-          size.Limits.Files = std::clamp<std::size_t>(forGroups / 4, 1, size.Limits.Files);
-          return size;
-      }()) {}
+    : ConversionRun(SizeFor(limits, preparingThreads)) {}
+
+ConversionRun::Size ConversionRun::SizeFor(GroupLimits limits, std::size_t preparingThreads) {
+    Size size{limits, std::max<std::size_t>(preparingThreads, 1)};
+    const std::optional<std::size_t> left = DescriptorsLeft();
+    if (!left) {
+        return size;
+    }
+    const std::size_t usable = *left > DescriptorsKept ? *left - DescriptorsKept : 0;
+    // A preparing thread holds the file it reads, the new content it writes and two new
+    // contents waiting: at most an eighth of what is usable goes to them.
+    size.Threads = std::clamp<std::size_t>(usable / 8, 1, size.Threads);
+    const std::size_t forGroups = usable > 3 * size.Threads ? usable - 3 * size.Threads : 0;
+    // Each file of a group holds its new content while its group fills and while the group
+    // before is put in place, and its old content (and old backup) while the group is put
+    // in place: four at most.
+    size.Limits.Files = std::clamp<std::size_t>(forGroups / 4, 1, size.Limits.Files);
+    return size;
+}
 
 ConversionRun::ConversionRun(Size size)
     : limits_(size.Limits), preparingThreads_(size.Threads),

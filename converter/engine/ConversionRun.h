@@ -105,7 +105,8 @@ class ConversionRun {
         std::vector<PreparedReplacement> Replacements; // the same order
     };
 
-    ConversionRun(Size size);
+    explicit ConversionRun(Size size);
+    static Size SizeFor(GroupLimits limits, std::size_t preparingThreads);
     static Prepared Prepare(const std::filesystem::path& path, const ConversionOptions& options);
     void AddOrFail(const std::filesystem::path& path, const ConversionOptions& options,
                    std::size_t index);
