@@ -278,7 +278,8 @@ std::string UsageText() {
            "done, MB/s, time left) goes to standard error when it is a terminal.\n"
            "\n"
            "Exit status: 0 every file converted, 1 some file skipped (a file named twice\n"
-           "included) or failed, or the log not written, 2 wrong command line.\n"
+           "included) or failed, a folder not read, or the log not written, 2 wrong\n"
+           "command line.\n"
            "A dry run exits as the run would.\n";
 }
 
