@@ -40,7 +40,8 @@ bool IgnoresPermissions();
 /**
  * Runs the work in a child process as the user, with the group and supplementary groups
  * given (the process must be root); the work's result as the child's exit status, or -1
- * when the child could not take the user's identity or did not end by itself.
+ * when the child could not take the user's identity or did not end by itself. The child
+ * has the calling thread only: work that waits on threads the parent started never ends.
  */
 int RunAsUser(unsigned uid, unsigned gid, const std::vector<unsigned>& groups,
               const std::function<int()>& work);
