@@ -17,6 +17,8 @@ build_packages=(
     qt6-translations-l10n fonts-noto-cjk
     librsvg2-bin desktop-file-utils appstream
     xdg-utils libglib2.0-bin # the desktop's text editor is found and started through them
+    # setfacl and setfattr: the tests give their files access control lists and attributes.
+    acl attr
 )
 # A virtual display; the closing-time benchmark adds a window manager, a peer and a driver.
 run_packages=(xvfb xauth imagemagick xdg-utils openbox x11-utils xdotool)

@@ -58,6 +58,17 @@ std::u16string LostCharacterRecord(std::u16string_view path, const LostCharacter
            u"' 没有 " + EncodingLogName(target) + u" 编码\r\n";
 }
 
+std::u16string UnreadableFolderRecord(std::u16string_view folder, std::error_code error) {
+    std::u16string reason = u"无法读取文件夹";
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        reason = u"没有权限";
+    else if (error == std::errc::no_such_file_or_directory)
+        reason = u"文件夹不存在";
+    else if (error == std::errc::too_many_files_open)
+        reason = u"打开的文件过多";
+    return u"无法读取文件夹：" + std::u16string(folder) + u"\r\n原因：" + reason + u"\r\n";
+}
+
 std::u16string ReasonLogText(FailureReason reason) {
     switch (reason) {
     case FailureReason::None:
@@ -100,6 +111,12 @@ std::u16string ReasonLogText(FailureReason reason) {
         return u"页面声明的字符集与源编码不符";
     case FailureReason::Unchanged:
         return u"内容不变，未改写";
+    case FailureReason::CannotKeepOwner:
+        return u"无法保留文件的所有者";
+    case FailureReason::CannotKeepAttributes:
+        return u"无法保留文件的扩展属性";
+    case FailureReason::TooManyOpenFiles:
+        return u"打开的文件过多";
     }
     return u"未知错误";
 }

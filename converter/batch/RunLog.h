@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 // The records of the run log. Each line ends in CR LF except the last of a
 // closing record, which gets its line end when the log is written.
@@ -28,6 +29,8 @@ std::u16string SkipRecord(std::u16string_view path, FailureReason reason);
  */
 std::u16string LostCharacterRecord(std::u16string_view path, const LostCharacter& lost,
                                    EncodingId target);
+/** A folder whose files could not all be listed, then a line with the reason. */
+std::u16string UnreadableFolderRecord(std::u16string_view folder, std::error_code error);
 
 /** The reason as the log gives it to the user. */
 std::u16string ReasonLogText(FailureReason reason);

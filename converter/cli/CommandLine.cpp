@@ -134,7 +134,9 @@ void ConvertAll(std::vector<Entry>& entries, const ConversionOptions& options, u
 
 int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& err,
             bool showProgress) {
-    std::vector<Entry> entries = PrepareEntries(SelectFiles(request.files, request.selection));
+    std::vector<UnreadableFolder> unreadable;
+    std::vector<Entry> entries =
+        PrepareEntries(SelectFiles(request.files, request.selection, &unreadable));
     std::uintmax_t totalBytes = 0;
     for (const Entry& entry : entries) {
         totalBytes += entry.size;
@@ -143,6 +145,13 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
         request.jobs > 0 ? request.jobs : std::max(1u, std::thread::hardware_concurrency());
     ProgressLine progress(err, showProgress && !request.quiet, entries.size(), totalBytes);
     std::u16string log = StartRecord(NowText(), request.source, request.target);
+    // Before the files: what the run could not see is not part of its counts.
+    for (const UnreadableFolder& folder : unreadable) {
+        err << folder.Folder.string() << ": cannot read the folder: " << folder.Error.message()
+            << '\n';
+        log += UnreadableFolderRecord(
+            DecodeContent(folder.Folder.string(), EncUtf8, ScriptStep::Unchanged), folder.Error);
+    }
     RunCounts counts;
     bool wroteLoss = false; // a "?" or a private-use character in a file converted
     size_t doneFiles = 0;
@@ -204,15 +213,18 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
             log += UnchangedRecord(counts.unchanged);
         }
         log += FinishRecord(NowText());
-        logWritten = WriteRunLog(*request.log, log);
+        FailureReason reason = FailureReason::None;
+        logWritten = WriteRunLog(*request.log, log, &reason);
         if (!logWritten) {
-            err << "veltran-cli: cannot write the log " << request.log->string() << '\n';
+            err << "veltran-cli: cannot write the log " << request.log->string() << ": "
+                << ReasonText(reason) << '\n';
         }
     }
     // A second name for a file counts against the exit status too: the command line named
     // something that was not converted. So does a character written as "?" or kept in the
-    // private-use area, as iconv fails on characters it cannot convert.
-    const bool allConverted = counts.converted + counts.unchanged == entries.size();
+    // private-use area, as iconv fails on characters it cannot convert, and a folder not read.
+    const bool allConverted =
+        counts.converted + counts.unchanged == entries.size() && unreadable.empty();
     return allConverted && logWritten && !wroteLoss ? ExitAllDone : ExitSomeFailed;
 }
 

@@ -310,8 +310,8 @@ std::string UsageText() {
            "\n"
            "Exit status: 0 every file converted or left unchanged; 1 some file skipped (a\n"
            "file named twice included) or failed, a converted file holds a \"?\" for a lost\n"
-           "character or a character without a standard one, or the log not written;\n"
-           "2 wrong command line. A dry run exits as the run would.\n";
+           "character or a character without a standard one, a folder not read, or the log\n"
+           "not written; 2 wrong command line. A dry run exits as the run would.\n";
 }
 
 } // namespace veltran::cli

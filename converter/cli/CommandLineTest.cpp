@@ -12,6 +12,7 @@
 namespace veltran::cli {
 namespace {
 
+namespace fs = std::filesystem;
 using test::ReadBytes;
 using test::TempFolder;
 using test::WriteBytes;
@@ -73,6 +74,30 @@ TEST(CommandLine, FailedFilesGoToStandardErrorAndTheOthersAreConverted) {
               missing + ": cannot read\n" + empty + ": empty text for a code-page target\n");
     EXPECT_EQ(ReadBytes(folder / "good.htm"), Big5);
     EXPECT_EQ(ReadBytes(folder / "empty.htm"), "");
+}
+
+TEST(CommandLine, SummaryCountsEachVerdictOnce) {
+    // A page to convert, one already in UTF-8 (left as it is on purpose: skipped, not
+    // failed) and a missing one, in a run and in a dry run.
+    for (const bool dryRun : {false, true}) {
+        SCOPED_TRACE(dryRun ? "dry run" : "run");
+        TempFolder folder;
+        WriteBytes(folder / "gb.htm", Gb);
+        WriteBytes(folder / "utf8.htm", Utf8);
+        std::vector<std::string> args{"--from", "gb", "--to", "utf8"};
+        if (dryRun) {
+            args.push_back("--dry-run");
+        }
+        for (const char* name : {"gb.htm", "utf8.htm", "missing.htm"}) {
+            args.push_back((folder / name).string());
+        }
+        const Outcome run = RunCommandLine(args);
+        EXPECT_EQ(run.status, ExitSomeFailed);
+        const std::string summary =
+            dryRun ? "dry run: would convert 1, leave unchanged 0, skip 1, fail 1\n"
+                   : "converted 1, unchanged 0, skipped 1, failed 1\n";
+        EXPECT_TRUE(run.out.ends_with(summary)) << run.out;
+    }
 }
 
 TEST(CommandLine, AFileNamedTwiceIsConvertedOnce) {
@@ -454,6 +479,41 @@ TEST(CommandLine, OtherNamesOfAConvertedFileAreNamed) {
                                   page),
               std::string::npos);
 }
+
+#ifndef _WIN32
+TEST(CommandLine, EveryFolderThatCannotBeReadIsNamedAndFailsTheRun) {
+    TempFolder site;
+    fs::permissions(site.Path(), fs::perms::all);
+    std::filesystem::create_directories(site / "tree/closed");
+    WriteBytes(site / "tree/closed/page.htm", Gb);
+    fs::permissions(site / "tree/closed", fs::perms::none);
+    const std::string closed = (site / "tree/closed/").string();
+    const auto log = site / "run.log";
+    Outcome inTree;
+    Outcome named;
+    {
+        test::ActingAsOrdinaryUser user;
+        inTree = RunCommandLine({"--from", "gb", "--to", "utf8", "-r", "--log", log.string(),
+                                 (site / "tree").string()});
+        named = RunCommandLine({"--from", "gb", "--to", "utf8", closed});
+    }
+    fs::permissions(site / "tree/closed", fs::perms::owner_all);
+    for (const Outcome& run : {inTree, named}) {
+        EXPECT_EQ(run.status, ExitSomeFailed);
+        EXPECT_EQ(run.err, closed + ": cannot read the folder: Permission denied\n");
+        EXPECT_NE(run.out.find("converted 0"), std::string::npos) << run.out;
+    }
+    // 无法读取文件夹：PATH, then 原因：没有权限
+    EXPECT_NE(ReadBytes(log).find("\xE6\x97\xA0\xE6\xB3\x95\xE8\xAF\xBB\xE5\x8F\x96\xE6\x96"
+                                  "\x87\xE4\xBB\xB6\xE5\xA4\xB9\xEF\xBC\x9A" +
+                                  closed +
+                                  "\r\n\xE5\x8E\x9F\xE5\x9B\xA0\xEF\xBC\x9A\xE6"
+                                  "\xB2\xA1\xE6\x9C\x89\xE6\x9D\x83\xE9\x99\x90"),
+              std::string::npos)
+        << ReadBytes(log);
+    EXPECT_EQ(ReadBytes(site / "tree/closed/page.htm"), Gb);
+}
+#endif
 
 TEST(CommandLine, LogIsTheWindowsRunLog) {
     TempFolder folder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Encoding.h"
+#include "FileSearch.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -176,6 +177,7 @@ class frmMain : public QWidget {
     void lstFiles_KeyPress(int key);
     void lstFiles_Drop(const std::vector<std::filesystem::path>& paths);
     void AddFolders(const std::vector<std::filesystem::path>& folders);
+    void ShowUnreadableFolders(const std::vector<veltran::UnreadableFolder>& unreadable);
     void AppendEntries(const QStringList& paths);
     void AppendEntries(const std::vector<std::filesystem::path>& paths);
     void RemoveEntries(bool keepSelected);

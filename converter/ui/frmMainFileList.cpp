@@ -321,9 +321,10 @@ void frmMain::AddFolders(const std::vector<std::filesystem::path>& folders) {
          {cmdAddDir, cmdAddFile, cmdStartConvert, cmdRemoveFile, cmdRemoveUnsel, cmdRemoveAll})
         button->setEnabled(false);
     FolderAddAnswers host(*this);
+    std::vector<UnreadableFolder> unreadable;
     if (AddFolderFiles(
-            {folders, FileTypes.toStdU16String(), ContainsText.toStdU16String(), MatchCase},
-            host) == FolderAddEnd::Abandoned)
+            {folders, FileTypes.toStdU16String(), ContainsText.toStdU16String(), MatchCase}, host,
+            &unreadable) == FolderAddEnd::Abandoned)
         return; // the window is closing
     host.ShowFound();
 
@@ -331,6 +332,25 @@ void frmMain::AddFolders(const std::vector<std::filesystem::path>& folders) {
     cmdAddDir->setEnabled(true);
     cmdAddFile->setEnabled(true);
     cmdConvertInfo->hide();
+    if (!unreadable.empty())
+        ShowUnreadableFolders(unreadable);
+}
+
+void frmMain::ShowUnreadableFolders(const std::vector<UnreadableFolder>& unreadable) {
+    // A box the screen can hold: the first few by name, the rest counted.
+    constexpr size_t NamedAtMost = 10;
+    QString text =
+        QStringLiteral("有 %1 个文件夹无法读取，其中的文件没有添加：\n").arg(unreadable.size());
+    for (size_t i = 0; i < unreadable.size() && i < NamedAtMost; ++i) {
+        const bool denied = unreadable[i].Error == std::errc::permission_denied;
+        text += QStringLiteral("\n") + PathText(unreadable[i].Folder) +
+                (denied ? QStringLiteral("（没有权限）")
+                        : QStringLiteral("（%1）").arg(
+                              QString::fromLocal8Bit(unreadable[i].Error.message())));
+    }
+    if (unreadable.size() > NamedAtMost)
+        text += QStringLiteral("\n……");
+    ShowPlainMessage(text, QStringLiteral("提示"), MbOk | MbIconWarning, this);
 }
 
 void frmMain::AppendEntries(const QStringList& paths) {

@@ -4,6 +4,7 @@
 #include "MessageBoxTesting.h"
 #include "Settings.h"
 #include "ShellOpen.h"
+#include "TestFiles.h"
 #include "WindowTesting.h"
 #include "frmMain.h"
 
@@ -170,6 +171,36 @@ class FileListWindowTest : public QObject {
         QVERIFY(Window->cmdConvertInfo->isHidden());
         QCOMPARE(Window->lblInfo->text(), Searching);
     }
+
+#ifndef Q_OS_WIN
+    void folderAddNamesEveryFolderItCannotRead() {
+        MakeFile("a.htm");
+        MakeFile("closed/b.htm");
+        MakeFile("open/shut/c.htm");
+        const std::filesystem::path site(Site->path().toStdU16String());
+        std::filesystem::permissions(site, std::filesystem::perms::all);
+        for (const char* folder : {"closed", "open/shut"})
+            std::filesystem::permissions(site / folder, std::filesystem::perms::none);
+        PickerAnswerer pickers{{ Site->path() }};
+        OptionsAnswerer options{OptionsAnswer::Confirmed()};
+        BoxAnswerer boxes{IdOk};
+        {
+            veltran::test::ActingAsOrdinaryUser user;
+            QTest::mouseClick(Window->cmdAddDir, Qt::LeftButton);
+        }
+        for (const char* folder : {"closed", "open/shut"})
+            std::filesystem::permissions(site / folder, std::filesystem::perms::owner_all);
+
+        QCOMPARE(Entries(Window->lstFiles), QStringList{Native("a.htm")});
+        QCOMPARE(boxes.Seen.size(), size_t(1));
+        QCOMPARE(boxes.Seen[0].Title, QString("提示"));
+        QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Warning);
+        QCOMPARE(boxes.Seen[0].Text, "有 2 个文件夹无法读取，其中的文件没有添加：\n\n" +
+                                         Native("closed/") + "（没有权限）\n" +
+                                         Native("open/shut/") + "（没有权限）");
+        QVERIFY(Window->cmdAddDir->isEnabled() && Window->cmdConvertInfo->isHidden());
+    }
+#endif
 
     void folderAddWithContentFilterKeepsFilesHoldingTheText_data() {
         QTest::addColumn<QString>("content");
