@@ -79,9 +79,9 @@ std::string Page(std::string_view text) {
 }
 
 std::string SampleOf(std::string_view content) {
-    std::string sample;
-    AppendDoubleByteSample(sample, content);
-    return sample;
+    DoubleByteSample sample;
+    sample.Add(content);
+    return std::string(sample.Pairs());
 }
 
 struct ScreenCase {
@@ -140,7 +140,7 @@ TEST(DoubleByteSample, TheScreenPassesOnlyWhatTheDetectionPasses) {
         EXPECT_EQ(plainChinese, c.plainChinese);
         EXPECT_EQ(detected, c.detected);
         EXPECT_FALSE(plainChinese && detected);
-        EXPECT_EQ(CheckContent(c.content, c.source), c.verdict);
+        EXPECT_EQ(CheckContent(c.content, c.source, EncUtf8), c.verdict);
     }
 }
 

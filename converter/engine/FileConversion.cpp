@@ -136,13 +136,11 @@ ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
         // Without rules in between, both mappings ride along in one pass, bytes to bytes.
         bytes = TranscodeContent(content, source, target, PageStep(source, target), &counts);
     }
-    if (!options.Force) {
-        // The one pass has seen most of what the check looks at.
-        const FailureReason reason =
-            bytes ? CheckTranscodedContent(content, source, counts) : CheckContent(content, source);
-        if (reason != FailureReason::None) {
-            return {{reason}, {}, {}};
-        }
+    // The one pass has seen most of what the check looks at.
+    const FailureReason reason = bytes ? CheckTranscodedContent(content, source, target, counts)
+                                       : CheckContent(content, source, target);
+    if (reason != FailureReason::None && !(options.Force && ForceOverrides(reason))) {
+        return {{reason}, {}, {}};
     }
     if (bytes && (options.ReportLoss || options.Strict) && LostSomething(content, *bytes, target)) {
         // Only where something was lost is the text walked again to say where.
