@@ -281,8 +281,9 @@ class BatchWindowTest : public QObject {
         QStringList files = AddFiles(10);
         for (int missing : {2, 5, 9})
             QFile::remove(files[missing]);
-        Window->optFrmBig5->setChecked(true);
-        Window->optGb->setChecked(true);
+        // GB pages (a BIG5 source would refuse them all as not BIG5).
+        Window->optFrmGb->setChecked(true);
+        Window->optBig5->setChecked(true);
         qsizetype boxesBeforeEditor = -1;
         SetEditorStarter([&](const QString& path, QString&) {
             Editor->Paths << path;
@@ -311,7 +312,7 @@ class BatchWindowTest : public QObject {
         QCOMPARE(log[0], QString("<Veltran 运行日志>"));
         CheckTime(log[1], "开始时间：", from, to);
         QCOMPARE(log.mid(2, 9),
-                 QStringList({"执行操作：BIG5 --> GB", "", "处理失败：" + files[2],
+                 QStringList({"执行操作：GB --> BIG5", "", "处理失败：" + files[2],
                               "原因：无法读取文件", "处理失败：" + files[5], "原因：无法读取文件",
                               "处理失败：" + files[9], "原因：无法读取文件", ""}));
         CheckTime(log[11], "完成时间：", from, to);
@@ -452,6 +453,27 @@ class BatchWindowTest : public QObject {
         QVERIFY(!QFile::exists(files[1] + ".bak"));
         QCOMPARE(LogLines().mid(4, 2),
                  QStringList({"处理失败：" + files[1], "原因：内容已是 UTF-8 编码"}));
+    }
+
+    // The defaults (带BOM, 保留文件备份) and 开始处理 pressed twice: the second run finds
+    // the files in UTF-8 already and leaves them and their backups, the originals, alone.
+    void aSecondRunKeepsTheFirstBackups() {
+        const QStringList files = AddFiles(2);
+        QVERIFY(Window->chkBackup->isChecked());
+        QVERIFY(Window->chkU8BOM->isChecked());
+        BoxAnswerer user{IdOk, IdOk};
+        Start();
+        Start();
+
+        QCOMPARE(user.Seen.size(), size_t(2));
+        QCOMPARE(user.Seen[0].Text, QString("文件处理完成。"));
+        for (const QString& file : files) {
+            QCOMPARE(ReadBytes(file), Utf8TextWithMark);
+            QCOMPARE(ReadBytes(file + ".bak"), GbText);
+        }
+        QCOMPARE(LogLines().mid(4, 4),
+                 QStringList({"处理失败：" + files[0], "原因：内容已是 UTF-8 编码",
+                              "处理失败：" + files[1], "原因：内容已是 UTF-8 编码"}));
     }
 
     void entriesReachingTheSameFileConvertItOnce() {
