@@ -123,5 +123,51 @@ TEST(ContentCheck, AParagraphInTheOtherCodePageIsRefused) {
     }
 }
 
+// Text in a single-byte code page read two bytes at a time gives rare characters beside
+// ASCII letters: refused from one sentence, from one character. Lists of common names,
+// which ICU's detection takes for Korean, are Chinese text.
+TEST(ContentCheck, PagesOfNamesAreAcceptedAndSingleByteTextIsNot) {
+    const auto gb = [](std::u16string_view text) {
+        return "<td>" + EncodeContent(text, EncGb, ScriptStep::Unchanged) + "</td>";
+    };
+    const auto big5 = [](std::u16string_view text) {
+        return "<td>" + EncodeContent(text, EncBig5, ScriptStep::Unchanged) + "</td>";
+    };
+    // Über die Größe der Städte wird häufig gestritten. Müller wohnt in München.
+    const std::string german = "<p>\xDC"
+                               "ber die Gr\xF6\xDF"
+                               "e der St\xE4"
+                               "dte wird h\xE4"
+                               "ufig gestritten. M\xFC"
+                               "ller wohnt in M\xFC"
+                               "nchen.</p>";
+    const std::string languageFile = "lang['insert'] = 'Einf\xFCgen';\n";
+    const std::string script = "/* jQuery: it\x92s the library\x92s own copy */\nvar a = 1;\n";
+    const std::u16string names = u"优秀员工名单 张伟 王芳 李娜 刘洋 陈静 杨磊 赵敏 黄勇 周杰 吴强";
+    const std::u16string taiwanNames =
+        u"優秀員工名單 陳建宏 林志明 黃淑芬 張家豪 李怡君 王俊傑 吳雅婷 劉志偉 蔡佩珊 楊宗翰";
+    const std::vector<CheckCase> cases{
+        {"German sentence run as GB", german, EncGb, FailureReason::NotGb2312},
+        {"German sentence run as BIG5", german, EncBig5, FailureReason::NotBig5},
+        {"an editor's German language file in a BIG5 tree", languageFile, EncBig5,
+         FailureReason::NotBig5},
+        {"one Windows-1252 quote in a BIG5 tree", script, EncBig5, FailureReason::NotBig5},
+        {"one Windows-1252 quote in a GB tree", script, EncGb, FailureReason::NotGb2312},
+        {"ten common names as GB", gb(names), EncGb, FailureReason::None},
+        {"ten common names run as BIG5", gb(names), EncBig5, FailureReason::NotBig5},
+        {"ten Taiwanese names as BIG5", big5(taiwanNames), EncBig5, FailureReason::None},
+        {"ten Taiwanese names run as GB", big5(taiwanNames), EncGb, FailureReason::NotGb2312},
+        {"an address as GB", gb(u"北京市海淀区中关村大街二十七号"), EncGb, FailureReason::None},
+        {"a menu as BIG5", big5(u"首頁 關於我們 產品介紹 最新消息 聯絡我們"), EncBig5,
+         FailureReason::None},
+        {"a custom glyph beside a letter", "<p>A\xAA\xA1</p>" + gb(u"中文"), EncGb,
+         FailureReason::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckContent(c.content, c.source, c.target), c.expected);
+    }
+}
+
 } // namespace
 } // namespace veltran

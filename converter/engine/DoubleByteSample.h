@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
-// The double-byte characters of a GB or BIG5 file, side by side, and the two judges of
-// whether its text is in that code page rather than another double-byte encoding: a screen
-// of the sample's bytes that passes plain Chinese text at once, and ICU's charset detection.
+// The double-byte characters of a GB or BIG5 file, side by side, and the judges of whether
+// its text is Chinese text in that code page: how common its characters are read in this
+// page and in the other (CharacterCosts.h), which also tells a single-byte code page's
+// letters; a screen of the sample's bytes that passes plain Chinese text at once; and ICU's
+// charset detection, for other double-byte encodings and single-byte text that only it tells.
 namespace veltran {
 
 // ICU's detector decides by the double-byte characters alone: markup and other ASCII give
