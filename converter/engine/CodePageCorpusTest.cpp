@@ -142,6 +142,7 @@ void Print(const char* what, const Tally& tally) {
 TEST(CodePageCorpus, ChinesePagesAreAcceptedOnlyInTheirOwnCodePage) {
     Tally gb;
     Tally big5;
+    Tally gbTraditional; // GB pages written in GBK's traditional forms
     for (const std::u16string& text : ReadLines("simplified.txt")) {
         for (const std::u16string& cut : Cuts(text)) {
             CheckChinese(cut, EncodeContent(cut, EncGb, ScriptStep::Unchanged), EncGb, gb);
@@ -153,9 +154,12 @@ TEST(CodePageCorpus, ChinesePagesAreAcceptedOnlyInTheirOwnCodePage) {
         for (const std::u16string& cut : Cuts(text)) {
             CheckChinese(cut, EncodeContent(cut, EncBig5, ScriptStep::Unchanged), EncBig5, big5);
             CheckChinese(cut, EncodeContent(cut, EncGb, ScriptStep::ToSimplified), EncGb, gb);
+            CheckChinese(cut, EncodeContent(cut, EncGb, ScriptStep::Unchanged), EncGb,
+                         gbTraditional);
         }
     }
     Print("GB pages", gb);
+    Print("GB pages in traditional characters", gbTraditional);
     Print("BIG5 pages", big5);
 }
 

@@ -79,21 +79,24 @@ constexpr size_t RareOnAverageMin = 3;
 // least this many, and nearly all of two bytes C0-FF (the letters of 1251, KOI8-R and
 // ISO-8859-7, which read as Chinese characters of every frequency).
 constexpr size_t UpperHalfMin = 2;
+constexpr std::uint64_t NotCommonMeanCost = 14 * CostUnitsPerBit;
 constexpr size_t UpperHalfShare = 4;
 
-// The other code page is likelier when it reads the sample for this many bits less. One
-// real character now and then reads a few bits cheaper in the wrong page, two seldom do;
-// from five on, real text reads at least 8 bits cheaper in its own page, and the other
-// page's text at least that much dearer.
+// The other code page is likelier when it reads the sample for this many bits less: 9 for
+// one character, 3 less for each more, 2 from four on. Over the corpus, one real character
+// reads at most 2.2 bits cheaper in the wrong page and two at most as cheap; from three on,
+// real text reads at least 4.8 bits cheaper in its own page than in the other.
 constexpr unsigned OtherPageMarginFirst = 12 * CostUnitsPerBit;
 constexpr unsigned OtherPageMarginStep = 3 * CostUnitsPerBit;
-constexpr unsigned OtherPageMarginLeast = 3 * CostUnitsPerBit;
+constexpr unsigned OtherPageMarginLeast = 2 * CostUnitsPerBit;
 // Chinese text, names, addresses and menus included, costs at most this many bits a
-// character on average (13.3 the dearest of the corpus's pages of 5 characters and more).
-// Korean text in Hangul read in code page 936 costs about as much, but its characters all
-// fall in the rows of the Hangul (B0-C8), where Chinese text has at most two thirds of them;
-// Japanese text holds kana (rows A4 and A5).
-constexpr std::uint64_t CommonChineseMeanCost = 14 * CostUnitsPerBit;
+// character on average (13.3 the dearest of the corpus's pages of 5 characters and more,
+// 14.3 in GBK's traditional forms). Korean text in Hangul read in code page 936 costs about
+// as much, but its characters all fall in the rows of the Hangul (B0-C8), where Chinese text
+// has at most two thirds of them; Japanese text holds kana (rows A4 and A5). Read in code
+// page 950 they cost more, but no such rows tell them: the bar is lower.
+constexpr std::uint64_t CommonChineseMeanCostGb = 15 * CostUnitsPerBit;
+constexpr std::uint64_t CommonChineseMeanCostBig5 = 14 * CostUnitsPerBit;
 constexpr size_t CommonChineseMinCharacters = 5;
 constexpr size_t BeyondHangulRowsShare = 8;
 constexpr size_t KanaShare = 16;
@@ -246,7 +249,7 @@ bool SingleByteLetters(const DoubleByteSample& sample, EncodingId source) {
 
 bool MaybeSingleByteLetters(const DoubleByteSample& sample, EncodingId source) {
     const size_t n = sample.Size();
-    if (n < UpperHalfMin || ReadIn(sample, source).cost < n * CommonChineseMeanCost) {
+    if (n < UpperHalfMin || ReadIn(sample, source).cost < n * NotCommonMeanCost) {
         return false;
     }
     const auto* pair = reinterpret_cast<const unsigned char*>(sample.Pairs().data());
@@ -259,11 +262,15 @@ bool MaybeSingleByteLetters(const DoubleByteSample& sample, EncodingId source) {
 
 bool CommonChineseOfPage(const DoubleByteSample& sample, EncodingId source) {
     const size_t n = sample.Size();
-    if (n < CommonChineseMinCharacters || ReadIn(sample, source).cost > n * CommonChineseMeanCost) {
+    if (n < CommonChineseMinCharacters) {
         return false;
     }
+    const std::uint64_t cost = ReadIn(sample, source).cost;
     if (source == EncBig5) {
-        return true;
+        return cost <= n * CommonChineseMeanCostBig5;
+    }
+    if (cost > n * CommonChineseMeanCostGb) {
+        return false;
     }
     const SampleRows rows = CountRows(sample.Pairs());
     return rows.beyondHangul * BeyondHangulRowsShare >= n && rows.kana * KanaShare <= n;

@@ -39,13 +39,15 @@ constexpr unsigned TrailCount = 0x100 - TrailFirst;
 using veltran::CostUnitsPerBit;
 constexpr unsigned NoCharacter = veltran::NoCharacterCost;
 
-// Costs in bits of what the dictionary does not count. Punctuation is about a tenth of
-// Chinese text, spread over a few marks; the other symbols of the code pages (box drawing,
-// kana, Greek and Cyrillic letters, bopomofo, numbers in circles) are uncommon in a page;
-// an ideograph the dictionary never uses, or a private-use one, is rarer than any it does.
-constexpr double PunctuationBits = 7;
-constexpr double FullWidthLetterBits = 11;
-constexpr double SymbolBits = 14;
+// Costs in bits of what the dictionary does not count. Punctuation and symbols (full-width
+// letters and digits, box drawing, stars and arrows, numbers in circles) cost about what
+// punctuation costs in Chinese text, all alike: both pages hold such rows, and a page of
+// stars or of box drawing read in the other page gives other symbols, which must not weigh
+// for either reading. The letters of other scripts (kana, Greek, Cyrillic, bopomofo, pinyin)
+// are uncommon in a Chinese page, and are what the other page's frequent characters become.
+// An ideograph the dictionary never uses, or a private-use one, is rarer than any it does.
+constexpr double SymbolBits = 10;
+constexpr double LetterBits = 16;
 constexpr double RarestCountedBits = 24;
 constexpr double UncountedIdeographBits = 26;
 constexpr double PrivateUseBits = double{veltran::PrivateUseCost} / veltran::CostUnitsPerBit;
@@ -124,24 +126,8 @@ double Bits(char32_t c, const Counts& counts) {
     if (c >= 0xE000 && c <= 0xF8FF) {
         return PrivateUseBits;
     }
-    if ((c >= 0xFF10 && c <= 0xFF19) || (c >= 0xFF21 && c <= 0xFF3A) ||
-        (c >= 0xFF41 && c <= 0xFF5A)) {
-        return FullWidthLetterBits;
-    }
-    const auto type = static_cast<UCharCategory>(u_charType(static_cast<UChar32>(c)));
-    switch (type) {
-    case U_SPACE_SEPARATOR:
-    case U_DASH_PUNCTUATION:
-    case U_START_PUNCTUATION:
-    case U_END_PUNCTUATION:
-    case U_CONNECTOR_PUNCTUATION:
-    case U_OTHER_PUNCTUATION:
-    case U_INITIAL_PUNCTUATION:
-    case U_FINAL_PUNCTUATION:
-        return PunctuationBits;
-    default:
-        return SymbolBits;
-    }
+    const bool fullWidth = c >= 0xFF00 && c <= 0xFFEF;
+    return u_isalpha(static_cast<UChar32>(c)) && !fullWidth ? LetterBits : SymbolBits;
 }
 
 struct ConverterCloser {
