@@ -170,9 +170,7 @@ void TranscodedContentCheck::Add(std::string_view piece) {
     if (marked_ || source_ == EncUtf8) {
         return;
     }
-    if (!sample_.Full()) {
-        sample_.Add(piece);
-    }
+    sample_.Add(piece);
     if (head_.size() < HeadBytes) {
         head_.append(piece.substr(0, HeadBytes - head_.size()));
     }

@@ -78,7 +78,7 @@ constexpr size_t RareOnAverageMin = 3;
 // What ICU's single-byte detection is asked about: characters not common on average, at
 // least this many, and nearly all of two bytes C0-FF (the letters of 1251, KOI8-R and
 // ISO-8859-7, which read as Chinese characters of every frequency).
-constexpr size_t UpperHalfMin = 2;
+constexpr size_t UpperHalfMin = 4;
 constexpr std::uint64_t NotCommonMeanCost = 14 * CostUnitsPerBit;
 constexpr size_t UpperHalfShare = 4;
 
@@ -179,6 +179,9 @@ void DoubleByteSample::Add(std::string_view content) {
         besideLetters_.back() = 1;
     }
     endsWithPair_ = false;
+    if (Full()) {
+        return;
+    }
     pairs_.reserve(DetectionSampleBytes);
     size_t i = 0;
     while (!Full()) {
