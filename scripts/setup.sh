@@ -12,6 +12,7 @@ build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     libicu-dev libopencc-dev libopencc-data
+    python3-jieba
     libgtest-dev libgmock-dev
     clang-format
     qt6-translations-l10n fonts-noto-cjk

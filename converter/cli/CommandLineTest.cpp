@@ -152,9 +152,52 @@ TEST(CommandLine, ContentNotInTheGivenEncodingIsRefusedUnlessForced) {
     EXPECT_EQ(refused.err, done + ": already UTF-8\n" + db + ": binary file\n");
     EXPECT_EQ(ReadBytes(folder / "done.htm"), Utf8);
 
-    const Outcome forced = RunCommandLine({"--from", "gb", "--to", "utf8", "--force", done});
-    EXPECT_EQ(forced.status, ExitSomeFailed) << "bytes AD E5 read as GB are user-defined";
-    EXPECT_NE(ReadBytes(folder / "done.htm"), Utf8) << "converted as asked";
+    const Outcome forced = RunCommandLine({"--from", "gb", "--to", "utf8", "--force", db});
+    EXPECT_EQ(forced.status, ExitAllDone);
+    EXPECT_NE(ReadBytes(folder / "db.asp").substr(17), Gb) << "converted as asked";
+}
+
+// The window's defaults on the command line: with --bom and --backup a second run over the
+// same files would replace every backup, the only copy of the originals, with the converted
+// text. Neither a second run nor --force converts them again.
+TEST(CommandLine, ASecondRunWithTheMarkKeepsTheFirstBackup) {
+    TempFolder folder;
+    const std::string original = Gb + "<p>\xC5\x5F\x9E\xB3</p>"; // 中国<p>臺灣</p> in GBK
+    WriteBytes(folder / "a.htm", original);
+    const std::string file = (folder / "a.htm").string();
+    const std::vector<std::string> args{"--from", "gb", "--to", "utf8", "--bom", "--backup", file};
+    ASSERT_EQ(RunCommandLine(args).status, ExitAllDone);
+    const std::string converted = ReadBytes(folder / "a.htm");
+    ASSERT_EQ(converted.substr(0, 3), "\xEF\xBB\xBF");
+    for (const char* extra : {"", "--force"}) {
+        SCOPED_TRACE(extra);
+        std::vector<std::string> again = args;
+        if (*extra != '\0') {
+            again.insert(again.begin(), extra);
+        }
+        const Outcome second = RunCommandLine(again);
+        EXPECT_EQ(second.status, ExitSomeFailed);
+        EXPECT_EQ(second.err, file + ": already UTF-8\n");
+        EXPECT_NE(second.out.find("converted 0, unchanged 0, skipped 1, failed 0"),
+                  std::string::npos)
+            << second.out;
+        EXPECT_EQ(ReadBytes(folder / "a.htm"), converted);
+        EXPECT_EQ(ReadBytes(folder / "a.htm.bak"), original);
+    }
+}
+
+// A page converted before, without the mark, under --force over the whole folder.
+TEST(CommandLine, ForceOverridesTheJudgementButNeverConvertsUtf8) {
+    TempFolder folder;
+    WriteBytes(folder / "done.htm", "<p>" + Utf8 + "</p>");
+    WriteBytes(folder / "big5.htm", "<p>" + Big5 + "</p>");
+    const Outcome run = RunCommandLine(
+        {"--from", "gb", "--to", "utf8", "--force", "--backup", folder.Path().string()});
+    EXPECT_EQ(run.status, ExitSomeFailed);
+    EXPECT_EQ(run.err, (folder / "done.htm").string() + ": already UTF-8\n");
+    EXPECT_EQ(ReadBytes(folder / "done.htm"), "<p>" + Utf8 + "</p>");
+    EXPECT_FALSE(std::filesystem::exists(folder / "done.htm.bak"));
+    EXPECT_EQ(ReadBytes(folder / "big5.htm.bak"), "<p>" + Big5 + "</p>") << "forced, as asked";
 }
 
 TEST(CommandLine, UsageErrorExitsTwoAndConvertsNothing) {

@@ -153,13 +153,11 @@ ConvertedContent Convert(std::string_view content, const ConversionOptions& opti
         // Without rules in between, both mappings ride along in one pass, bytes to bytes.
         bytes = TranscodeContent(content, source, target, step, &counts);
     }
-    if (!options.Force) {
-        // The one pass has seen most of what the check looks at.
-        const FailureReason reason =
-            bytes ? CheckTranscodedContent(content, source, counts) : CheckContent(content, source);
-        if (reason != FailureReason::None) {
-            return {{reason}, {}, {}};
-        }
+    // The one pass has seen most of what the check looks at.
+    const FailureReason reason = bytes ? CheckTranscodedContent(content, source, target, counts)
+                                       : CheckContent(content, source, target);
+    if (reason != FailureReason::None && !(options.Force && ForceOverrides(reason))) {
+        return {{reason}, {}, {}};
     }
     if (bytes && (options.ReportLoss || options.Strict) &&
         (LostSomething(content, *bytes, target) || counts.userDefined > 0)) {

@@ -27,7 +27,8 @@ struct ConversionOptions {
     bool KeepBackup = false; // the old content stays under name + ".bak"
     bool ApplyRules = false; // Rules are applied to the simplified text
     bool WriteMark = false;  // counts only for the target EncUtf8
-    bool Force = false;      // converts content that does not fit the source encoding
+    bool Force = false;      // converts content that does not look like the source encoding,
+                             // but never content in UTF-8 from GB or BIG5 (ForceOverrides)
     RuleTable Rules{};
     // What the command line adds; the window leaves them all unset.
     bool Phrases = false;    // map by phrase (PhraseMapping.h) instead of character by character
@@ -92,18 +93,18 @@ struct ConvertedContent {
 };
 
 /**
- * The bytes a file with this content holds after the conversion. Unless Force is set, the
- * content must first fit the source encoding (CheckContent); otherwise the reason says
- * how it does not. Then it is decoded by the source (a file with the mark as UTF-8),
- * rules applied when asked (they see the text in the simplified script), and encoded
- * for the target in its script: traditional for a BIG5 target and for a BIG5 source with
- * a UTF-8 target, else simplified. The page's own characters are left as they are where
- * they already fit: a BIG5 source to a traditional target keeps all of them, a GB source
- * those of GB2312. With Phrases the page's text is mapped by phrase instead. Characters
+ * The bytes a file with this content holds after the conversion. The content must first
+ * fit the source encoding and not be in the target already (CheckContent; Force overrides
+ * what ForceOverrides says); otherwise the reason says how it does not. Then it is decoded by
+ * the source (a file with the mark as UTF-8), rules applied when asked (they see the text in the
+ * simplified script), and encoded for the target in its script: traditional for a BIG5 target
+ * and for a BIG5 source with a UTF-8 target, else simplified. The page's own characters are left
+ * as they are where they already fit: a BIG5 source to a traditional target keeps all of them, a
+ * GB source those of GB2312. With Phrases the page's text is mapped by phrase instead. Characters
  * the target cannot hold become "?". Text read as UTF-8 and bound for BIG5 that holds no
- * character only the mapping brings into BIG5 is traditional already: every character is
- * kept. EmptyText when the text is empty and the target is EncGb or EncBig5. KeepBackup
- * and DryRun play no part. Throws nothing.
+ * character only the mapping brings into BIG5 is traditional already: every character is kept.
+ * EmptyText when the text is empty and the target is EncGb or EncBig5. KeepBackup and DryRun
+ * play no part. Throws nothing.
  */
 ConvertedContent ConvertContent(std::string_view content,
                                 const ConversionOptions& options) noexcept;

@@ -83,15 +83,13 @@ struct MarkCase {
 
 TEST(FileConversion, MarkIsReadAsUtf8AndWrittenOnlyForUtf8) {
     const std::vector<MarkCase> cases{
-        {"marked file with source GB", Mark + Utf8Traditional, EncGb, EncUtf8, false,
-         Utf8Simplified},
-        {"mark kept when asked", Mark + Utf8Traditional, EncGb, EncUtf8, true,
+        {"marked file with source GB to BIG5", Mark + Utf8Simplified, EncGb, EncBig5, false,
+         Big5Traditional},
+        {"mark kept when asked", Mark + Utf8Traditional, EncUtf8, EncUtf8, true,
          Mark + Utf8Simplified},
         {"mark added", GbSimplified, EncGb, EncUtf8, true, Mark + Utf8Simplified},
         {"no mark for GB", Mark + Utf8Simplified, EncUtf8, EncGb, true, GbSimplified},
         {"no mark for BIG5", Mark + Utf8Simplified, EncUtf8, EncBig5, true, Big5Traditional},
-        {"marked file with source BIG5 keeps its UTF-8 text", Mark + Utf8Simplified, EncBig5,
-         EncUtf8, false, Utf8Simplified},
         {"marked file with source BIG5 to GB", Mark + Utf8Traditional, EncBig5, EncGb, false,
          GbSimplified},
         {"empty text to UTF-8 is an empty file", "", EncGb, EncUtf8, false, ""},
@@ -107,6 +105,43 @@ TEST(FileConversion, MarkIsReadAsUtf8AndWrittenOnlyForUtf8) {
                 .Reason,
             OutcomeFor(c.input, c.expected));
         EXPECT_EQ(ReadBytes(file), c.expected);
+    }
+}
+
+// A file with the mark bound from GB or BIG5 to UTF-8 is one a run has converted already:
+// a second run with the mark and the backup would put the converted text in the backup,
+// the only copy of the original.
+TEST(FileConversion, ASecondRunLeavesTheMarkedFileAndItsBackupAsTheyAre) {
+    TempFolder folder;
+    const fs::path file = folder / "page.htm";
+    const fs::path backup = folder / "page.htm.bak";
+    for (const EncodingId source : {EncGb, EncBig5}) {
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(std::string(source == EncGb ? "GB" : "BIG5") + (force ? ", forced" : ""));
+            const std::string original = source == EncGb ? GbSimplified : Big5Traditional;
+            WriteBytes(file, original);
+            fs::remove(backup);
+            const ConversionOptions options{.Source = source,
+                                            .Target = EncUtf8,
+                                            .KeepBackup = true,
+                                            .WriteMark = true,
+                                            .Force = force};
+            ASSERT_TRUE(ConvertFile(file, options).Ok());
+            const std::string converted = ReadBytes(file);
+            ASSERT_EQ(converted.substr(0, 3), Mark);
+            struct stat before {};
+            ASSERT_EQ(::stat(file.c_str(), &before), 0);
+            EXPECT_EQ(ConvertFile(file, options).Reason, FailureReason::AlreadyUtf8);
+            EXPECT_EQ(
+                ConvertFile(file, {.Source = source, .Target = EncUtf8, .Force = force}).Reason,
+                FailureReason::AlreadyUtf8);
+            EXPECT_EQ(ReadBytes(file), converted);
+            EXPECT_EQ(ReadBytes(backup), original);
+            struct stat after {};
+            ASSERT_EQ(::stat(file.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "not rewritten";
+            EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
+        }
     }
 }
 
@@ -237,8 +272,10 @@ TEST(FileConversion, ForceConvertsWhatTheCheckRefuses) {
     const std::vector<ConversionCase> cases{
         {"a\0\xD6\xD0"s, EncGb, EncUtf8, "a\0\xE4\xB8\xAD"s},
         {"a\xFF"s, EncUtf8, EncUtf8, "a\xEF\xBF\xBD"},
-        // 中 read as GB: the garbled text the user asked for.
-        {"\xE4\xB8\xAD", EncGb, EncUtf8, "\xE6\xB6\x93\xEF\xBF\xBD"},
+        // A BIG5 page named GB: the garbled text the user asked for.
+        {Big5Traditional, EncGb, EncUtf8, "\xE3\x81\x84\xE7\x93\xA3\xE7\xB2\x82\xC4\x93"},
+        // A marked file bound for a code page is read as UTF-8, not from GB.
+        {Mark + "\xE4\xB8\xAD\xFF", EncGb, EncBig5, "\xA4\xA4?"},
     };
     TempFolder folder;
     for (const auto& c : cases) {
@@ -248,6 +285,28 @@ TEST(FileConversion, ForceConvertsWhatTheCheckRefuses) {
         ASSERT_TRUE(
             ConvertFile(file, {.Source = c.source, .Target = c.target, .Force = true}).Ok());
         EXPECT_EQ(ReadBytes(file), c.expected);
+    }
+}
+
+// What a run converted before is never converted from GB or BIG5 again, Force or not: that
+// would garble the only good copy (and, with the backup, replace the original in it).
+TEST(FileConversion, ForceNeverConvertsUtf8FromGbOrBig5) {
+    const std::vector<ConversionCase> cases{
+        {Utf8Simplified, EncGb, EncUtf8, ""},
+        {Utf8Traditional, EncBig5, EncUtf8, ""},
+        {Utf8Simplified, EncGb, EncBig5, ""},
+        {"<p>" + Utf8Simplified + "</p>\0"s, EncBig5, EncGb, ""},
+        {Mark + Utf8Simplified, EncBig5, EncUtf8, ""},
+        {Mark + "\xD6\xD0", EncGb, EncUtf8, ""},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        const fs::path file = folder / "page.htm";
+        WriteBytes(file, c.input);
+        EXPECT_EQ(ConvertFile(file, {.Source = c.source, .Target = c.target, .Force = true}).Reason,
+                  FailureReason::AlreadyUtf8);
+        EXPECT_EQ(ReadBytes(file), c.input);
     }
 }
 

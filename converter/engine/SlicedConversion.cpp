@@ -38,7 +38,7 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
         return reason;
     }
     Bytes buffer(sliceBytes + CarriedAtMost, '\0');
-    TranscodedContentCheck check(options.Source, false);
+    TranscodedContentCheck check(options.Source, options.Target, false);
     PageCounts counts;
     bool first = true;
     bool marked = false;
@@ -61,7 +61,7 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
             first = false;
             marked = HasUtf8Bom(slice);
             identical = marked == (options.WriteMark && options.Target == EncUtf8);
-            check = TranscodedContentCheck(options.Source, marked);
+            check = TranscodedContentCheck(options.Source, options.Target, marked);
             text.remove_prefix(marked ? Utf8Bom.size() : 0);
             if (options.WriteMark && options.Target == EncUtf8) {
                 reason = AppendToTemporary(
@@ -82,9 +82,7 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
             prepared.Temporary.reset();
             return std::nullopt;
         }
-        if (!options.Force) {
-            check.Add(slice.substr(0, complete));
-        }
+        check.Add(slice.substr(0, complete));
         identical = identical && *converted == text;
         if (reason == FailureReason::None) {
             reason = AppendToTemporary(*prepared.Temporary, *converted);
@@ -99,8 +97,11 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
         carried = slice.size() - complete;
         std::memmove(buffer.data(), buffer.data() + complete, carried);
     }
-    if (reason == FailureReason::None && !options.Force) {
+    if (reason == FailureReason::None) {
         reason = check.Verdict(counts);
+        if (options.Force && ForceOverrides(reason)) {
+            reason = FailureReason::None;
+        }
     }
     // Every character gives at least one byte: no bytes means an empty text, which code
     // pages 936 and 950 cannot encode.

@@ -85,6 +85,15 @@ TEST(SlicedConversion, EverySliceSizeGivesWhatTheWholeContentGives) {
         {"malformed, forced", Repeat(gbPage + "\xD6 ", 2), EncGb, EncUtf8, true},
         {"NUL late in the file", Repeat(gbPage, 3) + "\0"s, EncGb, EncUtf8},
         {"BIG5 paragraph run as GB", Repeat("<p>" + Big5(Traditional) + "</p>", 2), EncGb, EncUtf8},
+        // Letters of a single-byte code page cut anywhere: each pair still sees its
+        // neighbours across a slice's edge.
+        {"Latin-1 paragraph named GB",
+         Repeat("<p>Gr\xF6\xDF"
+                "e der St\xE4"
+                "dte, M\xFC"
+                "nchen.</p>\n",
+                3),
+         EncGb, EncUtf8},
         {"GB user-defined share above the limit", Repeat("\xAA\xA1", 10) + Repeat(Gb(u"中文"), 20),
          EncGb, EncUtf8},
     };

@@ -323,8 +323,9 @@ class BatchWindowTest : public QObject {
         QStringList files = AddFiles(10);
         for (int missing : {2, 5, 9})
             QFile::remove(files[missing]);
-        Window->optFrmBig5->setChecked(true);
-        Window->optGb->setChecked(true);
+        // GB pages (a BIG5 source would refuse them all as not BIG5).
+        Window->optFrmGb->setChecked(true);
+        Window->optBig5->setChecked(true);
         qsizetype boxesBeforeEditor = -1;
         SetEditorStarter([&](const QString& path, QString&) {
             Editor->Paths << path;
@@ -354,7 +355,7 @@ class BatchWindowTest : public QObject {
         QCOMPARE(log[0], QString("<Veltran 运行日志>"));
         CheckTime(log[1], "开始时间：", from, to);
         QCOMPARE(log.mid(2, 9),
-                 QStringList({"执行操作：BIG5 --> GB", "", "处理失败：" + files[2],
+                 QStringList({"执行操作：GB --> BIG5", "", "处理失败：" + files[2],
                               "原因：无法读取文件", "处理失败：" + files[5], "原因：无法读取文件",
                               "处理失败：" + files[9], "原因：无法读取文件", ""}));
         CheckTime(log[11], "完成时间：", from, to);
@@ -518,6 +519,28 @@ class BatchWindowTest : public QObject {
         QCOMPARE(ReadBytes(files[1]), script);
         QCOMPARE(QFileInfo(files[1]).lastModified(), time);
         QVERIFY(!QFile::exists(files[1] + ".bak"));
+    }
+
+    // The defaults (带BOM, 保留文件备份) and 开始处理 pressed twice: the second run finds
+    // the files in UTF-8 already and leaves them and their backups, the originals, alone.
+    void aSecondRunKeepsTheFirstBackups() {
+        const QStringList files = AddFiles(2);
+        QVERIFY(Window->chkBackup->isChecked());
+        QVERIFY(Window->chkU8BOM->isChecked());
+        BoxAnswerer user{IdOk, IdOk};
+        Start();
+        Start();
+
+        QCOMPARE(user.Seen.size(), size_t(2));
+        QCOMPARE(FirstLine(user.Seen[0].Text), QString("文件处理完成。"));
+        QVERIFY(user.Seen[1].Text.contains("跳过 2 个（已是目标编码 2 个"));
+        for (const QString& file : files) {
+            QCOMPARE(ReadBytes(file), Utf8TextWithMark);
+            QCOMPARE(ReadBytes(file + ".bak"), GbText);
+        }
+        QCOMPARE(LogLines().mid(4, 4),
+                 QStringList({"已跳过：" + files[0], "原因：内容已是 UTF-8 编码",
+                              "已跳过：" + files[1], "原因：内容已是 UTF-8 编码"}));
     }
 
     void entriesReachingTheSameFileConvertItOnce() {
