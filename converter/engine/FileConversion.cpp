@@ -9,6 +9,7 @@
 #include "ScriptMapping.h"
 #include "SlicedConversion.h"
 
+#include <algorithm>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -49,11 +50,32 @@ template <typename String> void Release(String& s) {
     String().swap(s);
 }
 
-void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, PageReport& report) {
-    for (const auto& declaration : FindCharsetDeclarations(text)) {
+void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, PageKind kind,
+                       PageReport& report) {
+    // ASCII reads the same in each of the three encodings: no declaration can be wrong.
+    if (IsAsciiText(text)) {
+        return;
+    }
+    for (const auto& declaration : FindCharsetDeclarations(text, kind)) {
         const auto name = text.substr(declaration.offset, declaration.length);
         if (EncodingOfCharsetName(name) != contentEncoding) {
             report.Mismatches.push_back({declaration.line, std::u16string(name), contentEncoding});
+        }
+    }
+}
+
+// The declarations name the target afterwards; what names an old charset without being a
+// declaration is listed for a maintainer, since rewriting it could break what it feeds.
+void FixDeclarations(std::u16string& text, EncodingId contentEncoding,
+                     const ConversionOptions& options, PageReport& report) {
+    CheckDeclarations(text, contentEncoding, options.Kind, report);
+    report.StillNamed = FindCharsetMentions(text, options.Target);
+    report.Rewrites = FixCharsetDeclarations(text, options.Target, options.Kind);
+    if (options.Target == EncUtf8 && !options.WriteMark && options.Kind == PageKind::Page) {
+        if (std::optional<CharsetRewrite> added = DeclareUtf8(text)) {
+            report.Rewrites.push_back(std::move(*added));
+            std::stable_sort(report.Rewrites.begin(), report.Rewrites.end(),
+                             [](const auto& a, const auto& b) { return a.line < b.line; });
         }
     }
 }
@@ -94,8 +116,7 @@ ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& opti
         report.Lost = FindLostCharacters(text, target, pageStep);
     }
     if (options.FixCharset) {
-        CheckDeclarations(text, contentEncoding, report);
-        report.Rewrites = FixCharsetDeclarations(text, target);
+        FixDeclarations(text, contentEncoding, options, report);
     }
     if (options.Strict && !report.Lost.empty()) {
         converted.Result.Reason = FailureReason::WouldLoseCharacters;
