@@ -18,11 +18,13 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
 
     // Results come back in the list's order, some while later entries are converted.
     size_t reported = 0;
-    const auto record = [&](const std::vector<ConversionResult>& results) {
-        for (const ConversionResult& converted : results) {
-            if (!converted.Ok()) {
-                result.LogText += FailureRecord(entries[reported].Name, converted.Reason);
+    const auto record = [&](const std::vector<FileOutcome>& outcomes) {
+        for (const FileOutcome& outcome : outcomes) {
+            if (!outcome.Result.Ok()) {
+                result.LogText += FailureRecord(entries[reported].Name, outcome.Result.Reason);
                 ++result.FailureCount;
+            } else {
+                result.LogText += CharsetRecord(entries[reported].Name, outcome.Report);
             }
             ++reported;
         }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -14,10 +15,11 @@ namespace {
 // Records what the run asks of its window; scripted Escapes, answers and failures.
 class FakeHost : public BatchHost {
   public:
-    std::set<int> EscapeBeforeEntry;   // Escape handled in the yield before entry i (-1: start)
-    std::deque<bool> StopAnswers;      // answers to the stop prompt, in order
-    std::set<std::u16string> Failing;  // paths whose conversion fails
-    int EndingAtYieldBeforeEntry = -2; // the window closes in this yield
+    std::set<int> EscapeBeforeEntry;  // Escape handled in the yield before entry i (-1: start)
+    std::deque<bool> StopAnswers;     // answers to the stop prompt, in order
+    std::set<std::u16string> Failing; // paths whose conversion fails
+    std::map<std::u16string, PageReport> Reports; // what the conversion of a path finds
+    int EndingAtYieldBeforeEntry = -2;            // the window closes in this yield
     std::vector<FileOptions> OptionsPerFile;
     size_t Lag = 2;
 
@@ -27,7 +29,7 @@ class FakeHost : public BatchHost {
     std::vector<FileOptions> OptionsSeen;
     int StopPrompts = 0;
     bool Stop = false;
-    std::deque<ConversionResult> Waiting;
+    std::deque<FileOutcome> Waiting;
     size_t Finished = 0;
 
     std::u16string NowText() override { return u"T"; }
@@ -55,12 +57,13 @@ class FakeHost : public BatchHost {
                          const FileOptions& options) override {
         Converted.push_back(path.u16string());
         OptionsSeen.push_back(options);
-        Waiting.push_back({Failing.contains(path.u16string()) ? FailureReason::NoPermission
-                                                              : FailureReason::None});
+        Waiting.push_back({{Failing.contains(path.u16string()) ? FailureReason::NoPermission
+                                                               : FailureReason::None},
+                           Reports[path.u16string()]});
     }
     // Results lag behind by Lag files, as a group waiting to be put in place does.
-    std::vector<ConversionResult> TakeResults(bool everything) override {
-        std::vector<ConversionResult> results;
+    std::vector<FileOutcome> TakeResults(bool everything) override {
+        std::vector<FileOutcome> results;
         while (!Waiting.empty() && (everything || Waiting.size() > Lag)) {
             results.push_back(Waiting.front());
             Waiting.pop_front();
@@ -148,6 +151,23 @@ TEST(BatchRun, CompletedRunCountsFailuresAndLogsThemInListOrder) {
               u"处理失败：f2\r\n原因：没有权限\r\n处理失败：f5\r\n原因：没有权限\r\n"
               u"处理失败：f9\r\n原因：没有权限\r\n"
               u"\r\n完成时间：T");
+}
+
+TEST(BatchRun, TheLogListsTheCharsetsOfConvertedFilesOnly) {
+    FakeHost host;
+    const auto entries = Entries(3);
+    PageReport report;
+    report.Rewrites = {{3, u"gb2312", u"UTF-8"}, {5, u"", u"UTF-8"}};
+    report.StillNamed = {{9, u"GBK"}};
+    host.Reports = {{u"f1", report}, {u"f2", report}};
+    host.Failing = {u"f2"}; // what a failed conversion found was not done
+    const RunResult result = RunBatch(entries, GbToUtf8, host);
+    EXPECT_EQ(result.LogText, u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n\r\n"
+                              u"f1:3: charset gb2312 -> UTF-8\r\n"
+                              u"f1:5: charset (none) -> UTF-8\r\n"
+                              u"f1:9: still names GBK (not a declaration; check it)\r\n"
+                              u"处理失败：f2\r\n原因：没有权限\r\n"
+                              u"\r\n完成时间：T");
 }
 
 TEST(BatchRun, FilesAreReachedByTheirPathsAndLoggedByTheirNames) {

@@ -2,6 +2,7 @@
 
 #include "ConversionResult.h"
 #include "Encoding.h"
+#include "FileConversion.h"
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,14 @@ std::u16string FailureRecord(std::u16string_view path, FailureReason reason);
 
 /** The reason as the log gives it to the user. */
 std::u16string ReasonLogText(FailureReason reason);
+/**
+ * For a converted file, what became of its charset: "FILE:LINE: charset OLD -> NEW" for
+ * each declaration rewritten (OLD "(none)" for one added), then "FILE:LINE: still names
+ * NAME (not a declaration; check it)" for each name left in its server code. Empty when
+ * there is nothing to say.
+ */
+std::u16string CharsetRecord(std::u16string_view path, const PageReport& report);
+
 std::u16string StopRecord(std::u16string_view path, std::u16string_view now);
 std::u16string FinishRecord(std::u16string_view now);
 

@@ -55,14 +55,21 @@ std::vector<Entry> PrepareEntries(std::vector<fs::path> files) {
     return entries;
 }
 
-ConversionOptions OptionsFor(const ConversionRequest& request) {
+// Declarations follow the conversion in page files, or in every file named with
+// --fix-charset; an .htaccess is read as one wherever it is.
+ConversionOptions OptionsFor(const ConversionRequest& request, const fs::path& file) {
+    const PageKind kind = PageKindOf(file);
+    const bool fixCharset =
+        request.charsets == CharsetFixing::EveryFile ||
+        (request.charsets == CharsetFixing::PageFiles && kind != PageKind::NotAPage);
     return {.Source = request.source,
             .Target = request.target,
             .KeepBackup = request.keepBackup,
             .WriteMark = request.writeMark,
             .Force = request.force,
             .Phrases = request.phrases,
-            .FixCharset = request.fixCharset,
+            .FixCharset = fixCharset,
+            .Kind = kind == PageKind::ApacheConfig ? kind : PageKind::Page,
             .ReportLoss = true,
             .Strict = request.strict,
             .DryRun = request.dryRun};
@@ -82,8 +89,11 @@ EntryLines LinesFor(const Entry& entry, const ConversionRequest& request) {
         for (const auto& mismatch : entry.report.Mismatches) {
             lines.out += MismatchLine(file, mismatch) + '\n';
         }
-        for (const auto& rewrite : entry.report.Rewrites) {
-            lines.out += RewriteLine(file, rewrite) + '\n';
+        // Only what is done: a file left as it was kept its declarations.
+        if (entry.result.Ok()) {
+            for (const auto& rewrite : entry.report.Rewrites) {
+                lines.out += RewriteLine(file, rewrite) + '\n';
+            }
         }
         for (const auto& lost : entry.report.Lost) {
             lines.out += LostCharacterLine(file, lost, request.target) + '\n';
@@ -104,7 +114,7 @@ EntryLines LinesFor(const Entry& entry, const ConversionRequest& request) {
  * before it are final.
  */
 template <typename Finished>
-void ConvertAll(std::vector<Entry>& entries, const ConversionOptions& options, unsigned jobs,
+void ConvertAll(std::vector<Entry>& entries, const ConversionRequest& request, unsigned jobs,
                 Finished finished) {
     ConversionRun run(GroupLimits(), jobs);
     size_t next = 0;
@@ -117,7 +127,7 @@ void ConvertAll(std::vector<Entry>& entries, const ConversionOptions& options, u
         }
     };
     for (const Entry& entry : entries) {
-        run.Add(entry.path, options);
+        run.Add(entry.path, OptionsFor(request, entry.path));
         take(run.TakeOutcomes(false));
     }
     take(run.TakeOutcomes(true));
@@ -161,18 +171,26 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
             ++counts.failed;
             break;
         }
-        if (!entry.result.Ok()) {
-            log += FailureRecord(DecodeContent(entry.path.string(), EncUtf8, ScriptStep::Unchanged),
-                                 entry.result.Reason);
-        }
+        const std::u16string name =
+            DecodeContent(entry.path.string(), EncUtf8, ScriptStep::Unchanged);
+        log += entry.result.Ok() ? CharsetRecord(name, report)
+                                 : FailureRecord(name, entry.result.Reason);
         ++doneFiles;
         doneBytes += entry.size;
         progress.Update(doneFiles, doneBytes);
     };
-    ConvertAll(entries, OptionsFor(request), jobs, finished);
+    ConvertAll(entries, request, jobs, finished);
     progress.Clear();
 
     if (!request.quiet) {
+        // What the run could not rewrite, together, for a maintainer to go through.
+        for (const Entry& entry : entries) {
+            if (entry.result.Ok()) {
+                for (const auto& mention : entry.report.StillNamed) {
+                    out << StillNamedLine(entry.path.string(), mention) << '\n';
+                }
+            }
+        }
         for (const Entry& entry : entries) {
             if (!entry.report.Lost.empty()) {
                 out << entry.path.string() << ": "

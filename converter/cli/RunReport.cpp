@@ -49,8 +49,14 @@ std::string LostCharacterLine(const std::string& file, const LostCharacter& lost
 }
 
 std::string RewriteLine(const std::string& file, const CharsetRewrite& rewrite) {
-    return file + ":" + std::to_string(rewrite.line) + ": charset " + Utf8(rewrite.from) + " -> " +
+    return file + ":" + std::to_string(rewrite.line) + ": charset " +
+           (rewrite.from.empty() ? std::string("(none)") : Utf8(rewrite.from)) + " -> " +
            Utf8(rewrite.to);
+}
+
+std::string StillNamedLine(const std::string& file, const CharsetMention& mention) {
+    return file + ":" + std::to_string(mention.line) + ": still names " + Utf8(mention.name) +
+           " (not a declaration; check it)";
 }
 
 std::string MismatchLine(const std::string& file, const CharsetMismatch& mismatch) {

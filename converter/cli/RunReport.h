@@ -14,8 +14,11 @@ namespace veltran::cli {
 std::string LostCharacterLine(const std::string& file, const LostCharacter& lost,
                               EncodingId target);
 
-/** FILE:LINE: charset OLD -> NEW */
+/** FILE:LINE: charset OLD -> NEW, OLD "(none)" for a declaration added */
 std::string RewriteLine(const std::string& file, const CharsetRewrite& rewrite);
+
+/** FILE:LINE: still names NAME (not a declaration; check it) */
+std::string StillNamedLine(const std::string& file, const CharsetMention& mention);
 
 /** FILE:LINE: declares charset NAME, but the file is read as ENCODING */
 std::string MismatchLine(const std::string& file, const CharsetMismatch& mismatch);
