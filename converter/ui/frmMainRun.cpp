@@ -25,7 +25,7 @@ using namespace veltran;
 // per-file check boxes, and the engine for each file.
 class frmMain::WindowBatchHost : public BatchHost {
   public:
-    explicit WindowBatchHost(frmMain& window) : Window(window) {}
+    WindowBatchHost(frmMain& window, bool fixCharset) : Window(window), FixCharset(fixCharset) {}
 
     std::u16string NowText() override {
         return GeneralDateText(QDateTime::currentDateTime()).toStdU16String();
@@ -58,20 +58,24 @@ class frmMain::WindowBatchHost : public BatchHost {
     void StartConversion(const std::filesystem::path& path, const RunSettings& settings,
                          const FileOptions& options) override {
         // The rule table as it stands now: the editor may change it between files.
+        const PageKind kind = PageKindOf(path);
         Run.Add(path, {.Source = settings.Source,
                        .Target = settings.Target,
                        .KeepBackup = settings.KeepBackup,
                        .ApplyRules = options.ApplyRules,
                        .WriteMark = options.WriteMark,
-                       .Rules = ProgramRuleTable()});
+                       .Rules = ProgramRuleTable(),
+                       .FixCharset = FixCharset && kind != PageKind::NotAPage,
+                       .Kind = kind});
     }
 
-    std::vector<ConversionResult> TakeResults(bool everything) override {
-        return Run.TakeResults(everything);
+    std::vector<FileOutcome> TakeResults(bool everything) override {
+        return Run.TakeOutcomes(everything);
     }
 
   private:
     frmMain& Window;
+    const bool FixCharset; // read once, at the start
     int Highlighted = 0;
     ConversionRun Run; // each file once, however many entries reach it
 };
@@ -102,7 +106,7 @@ void frmMain::cmdStartConvert_Click() {
     }
 
     EnterRunningState();
-    WindowBatchHost host(*this);
+    WindowBatchHost host(*this, chkFixCharset->isChecked());
     const RunResult result = RunBatch(entries, settings, host);
     if (result.End == RunEnd::Abandoned)
         return; // the window is closing: no log, no message
@@ -137,7 +141,8 @@ void frmMain::cmdStartConvert_Click() {
 
 void frmMain::EnterRunningState() {
     ClearSelection();
-    for (QWidget* control : QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText})
+    for (QWidget* control :
+         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, chkFixCharset})
         control->setEnabled(false);
     cmdStopConvert->setEnabled(true);
     for (QPushButton* button :
@@ -149,7 +154,8 @@ void frmMain::EnterRunningState() {
 }
 
 void frmMain::LeaveRunningState() {
-    for (QWidget* control : QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText})
+    for (QWidget* control :
+         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, chkFixCharset})
         control->setEnabled(true);
     cmdStopConvert->setEnabled(false);
     cmdConvertInfo->hide();
