@@ -16,6 +16,7 @@ build_packages=(
     clang-format
     qt6-translations-l10n fonts-noto-cjk
     librsvg2-bin desktop-file-utils appstream
+    chromium # the browser test loads converted pages in it, headless
 )
 # A virtual display; the closing-time benchmark adds a window manager, a peer and a driver.
 run_packages=(xvfb xauth imagemagick xdg-utils openbox x11-utils xdotool)
