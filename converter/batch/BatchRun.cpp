@@ -20,11 +20,15 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
     size_t reported = 0;
     const auto record = [&](const std::vector<FileOutcome>& outcomes) {
         for (const FileOutcome& outcome : outcomes) {
+            // A file left as it was because nothing in it changes still stands in the
+            // converted site: what it names is listed all the same.
+            const Verdict verdict = VerdictOf(outcome.Result.Reason);
+            if (verdict == Verdict::Converted || verdict == Verdict::Unchanged) {
+                result.LogText += CharsetRecord(entries[reported].Name, outcome.Report);
+            }
             if (!outcome.Result.Ok()) {
                 result.LogText += FailureRecord(entries[reported].Name, outcome.Result.Reason);
                 ++result.FailureCount;
-            } else {
-                result.LogText += CharsetRecord(entries[reported].Name, outcome.Report);
             }
             ++reported;
         }

@@ -75,6 +75,13 @@ ConversionOptions OptionsFor(const ConversionRequest& request, const fs::path& f
             .DryRun = request.dryRun};
 }
 
+// Converted, or left as it was because nothing in it changes: either way the file is part
+// of the converted site, and what it still names matters.
+bool StandsConverted(const Entry& entry) {
+    const Verdict verdict = VerdictOf(entry.result.Reason);
+    return verdict == Verdict::Converted || verdict == Verdict::Unchanged;
+}
+
 // What a finished entry prints: its report on standard output, why it was not converted on
 // standard error (a dry run says that in its report).
 struct EntryLines {
@@ -173,8 +180,12 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
         }
         const std::u16string name =
             DecodeContent(entry.path.string(), EncUtf8, ScriptStep::Unchanged);
-        log += entry.result.Ok() ? CharsetRecord(name, report)
-                                 : FailureRecord(name, entry.result.Reason);
+        if (StandsConverted(entry)) {
+            log += CharsetRecord(name, report);
+        }
+        if (!entry.result.Ok()) {
+            log += FailureRecord(name, entry.result.Reason);
+        }
         ++doneFiles;
         doneBytes += entry.size;
         progress.Update(doneFiles, doneBytes);
@@ -185,7 +196,7 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
     if (!request.quiet) {
         // What the run could not rewrite, together, for a maintainer to go through.
         for (const Entry& entry : entries) {
-            if (entry.result.Ok()) {
+            if (StandsConverted(entry)) {
                 for (const auto& mention : entry.report.StillNamed) {
                     out << StillNamedLine(entry.path.string(), mention) << '\n';
                 }

@@ -65,13 +65,15 @@ void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, Pag
 }
 
 // The declarations name the target afterwards; what names an old charset without being a
-// declaration is listed for a maintainer, since rewriting it could break what it feeds.
-void FixDeclarations(std::u16string& text, EncodingId contentEncoding,
+// declaration is listed for a maintainer, since rewriting it could break what it feeds. A
+// page with the mark has that for its declaration: it gets no other.
+void FixDeclarations(std::u16string& text, EncodingId contentEncoding, bool hadMark,
                      const ConversionOptions& options, PageReport& report) {
     CheckDeclarations(text, contentEncoding, options.Kind, report);
     report.StillNamed = FindCharsetMentions(text, options.Target);
     report.Rewrites = FixCharsetDeclarations(text, options.Target, options.Kind);
-    if (options.Target == EncUtf8 && !options.WriteMark && options.Kind == PageKind::Page) {
+    if (options.Target == EncUtf8 && !options.WriteMark && !hadMark &&
+        options.Kind == PageKind::Page) {
         if (std::optional<CharsetRewrite> added = DeclareUtf8(text)) {
             report.Rewrites.push_back(std::move(*added));
             std::stable_sort(report.Rewrites.begin(), report.Rewrites.end(),
@@ -106,7 +108,8 @@ ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& opti
     ConvertedContent converted;
     PageReport& report = converted.Report;
     std::u16string text = DecodeContent(content, source, ScriptStep::Unchanged);
-    const EncodingId contentEncoding = HasUtf8Bom(content) ? EncUtf8 : source;
+    const bool hadMark = HasUtf8Bom(content);
+    const EncodingId contentEncoding = hadMark ? EncUtf8 : source;
     Release(content);
     const ScriptStep pageStep =
         options.Phrases ? MapPageByPhrase(text, source, target) : PageStep(source, target);
@@ -116,7 +119,7 @@ ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& opti
         report.Lost = FindLostCharacters(text, target, pageStep);
     }
     if (options.FixCharset) {
-        FixDeclarations(text, contentEncoding, options, report);
+        FixDeclarations(text, contentEncoding, hadMark, options, report);
     }
     if (options.Strict && !report.Lost.empty()) {
         converted.Result.Reason = FailureReason::WouldLoseCharacters;

@@ -164,6 +164,13 @@ TEST(PageConversion, DeclarationsFollowTheTargetAndTheRestIsListed) {
         }
         EXPECT_EQ(stillNamed, c.stillNamed) << c.what;
     }
+
+    // A page whose mark was its declaration gets no other (whether it keeps the mark is
+    // another matter).
+    const ConvertedContent marked = ConvertContent(
+        "\xEF\xBB\xBF<head>" + zhongUtf8, {.Source = EncGb, .Target = EncUtf8, .FixCharset = true});
+    EXPECT_TRUE(marked.Report.Rewrites.empty());
+    EXPECT_EQ(marked.Output.find("<meta"), std::string::npos);
 }
 
 } // namespace
