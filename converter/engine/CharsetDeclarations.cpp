@@ -188,6 +188,20 @@ struct Scanner {
         for (const std::string_view property : {"response.codepage", "session.codepage"}) {
             EachProperty(property, [&](size_t at, size_t end) { TakeName(at, end, false, true); });
         }
+        // ASP: Response.AddHeader "Content-Type", "text/html; charset=...".
+        EachBlock("response.addheader", "\n", [&](size_t at, size_t begin, size_t end) {
+            const size_t quote =
+                SkipSpaces(text, begin < end && text[begin] == u'(' ? begin + 1 : begin, end);
+            if (!StartsWord(at) || !IsLiveServerCode(at) || quote >= end || !IsQuote(text[quote]) ||
+                !StartsWithAsciiWord(text, quote + 1, "content-type") || quote + 13 >= end ||
+                text[quote + 13] != text[quote]) {
+                return;
+            }
+            const size_t comma = SkipSpaces(text, quote + 14, end);
+            if (comma < end && text[comma] == u',') {
+                TakeCharsetInString(comma + 1, end);
+            }
+        });
         // JSP: response.setContentType("text/html; charset=...").
         EachProperty("response.setcontenttype",
                      [&](size_t at, size_t end) { TakeCharsetInString(at, end); });
@@ -204,11 +218,24 @@ struct Scanner {
         });
     }
 
-    // AddDefaultCharset NAME and AddCharset NAME .ext..., each at a line's start.
+    // AddDefaultCharset NAME, AddCharset NAME .ext..., AddType "text/html; charset=NAME"
+    // .ext... and php_value default_charset NAME, each at a line's start.
     void ScanApacheConfig() {
         for (size_t line = 0; line < text.size();) {
             const size_t lineEnd = std::min(text.find(u'\n', line), text.size());
             const size_t at = SkipSpaces(text, line, lineEnd);
+            if (StartsWithAsciiWord(text, at, "addtype") && at + 7 < lineEnd &&
+                IsSpace(text[at + 7])) {
+                TakeAssignments("charset", at + 7, lineEnd, false, false);
+            }
+            if (StartsWithAsciiWord(text, at, "php_value") && at + 9 < lineEnd &&
+                IsSpace(text[at + 9])) {
+                const size_t key = SkipSpaces(text, at + 9, lineEnd);
+                if (StartsWithAsciiWord(text, key, "default_charset") && key + 15 < lineEnd &&
+                    IsSpace(text[key + 15])) {
+                    TakeName(key + 15, lineEnd, false, false);
+                }
+            }
             for (const std::string_view directive : {"adddefaultcharset", "addcharset"}) {
                 const size_t value = at + directive.size();
                 if (StartsWithAsciiWord(text, at, directive) && value < lineEnd &&
@@ -422,28 +449,41 @@ std::vector<CharsetMention> FindCharsetMentions(std::u16string_view text, Encodi
     for (const auto& declaration : FindCharsetDeclarations(text)) {
         declared.insert(declaration.offset);
     }
-    std::vector<CharsetMention> mentions;
-    LineCounter lines(text);
-    const auto mention = [&](size_t at, size_t length, bool number) {
-        const auto name = text.substr(at, length);
-        const auto encoding = EncodingOfCharsetName(name);
-        if (encoding && *encoding != EncUtf8 && *encoding != target && IsDigits(name) == number &&
-            !declared.count(at)) {
-            mentions.push_back({lines.LineAt(at), std::u16string(name)});
-        }
+    struct Candidate {
+        size_t at;
+        size_t length;
+        bool number; // a code page, which counts only as a number of its own
     };
+    std::vector<Candidate> candidates;
+    // A code page set on some other object: stm.CodePage = 936.
+    for (size_t at = FindAsciiWord(text, "codepage", 0, text.size()); at != NotFound;
+         at = FindAsciiWord(text, "codepage", at + 8, text.size())) {
+        const size_t equals = SkipSpaces(text, at + 8, text.size());
+        if (!syntax.InServerCode(at) || syntax.InServerComment(at) || equals >= text.size() ||
+            (text[equals] != u'=' && text[equals] != u'(')) {
+            continue;
+        }
+        const size_t number = SkipSpaces(text, equals + 1, text.size());
+        size_t end = number;
+        while (end < text.size() && text[end] >= u'0' && text[end] <= u'9') {
+            ++end;
+        }
+        if (end == text.size() || !IsWordCharacter(text[end])) {
+            candidates.push_back({number, end - number, true});
+        }
+    }
     const auto isToken = [](char16_t c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
                c == u'-' || c == u'_';
     };
     for (const TextSpan& string : syntax.ServerStrings()) {
-        // A code page as a number means one only as the whole string: "936".
-        size_t first = SkipSpaces(text, string.begin, string.end);
+        // A code page in a string means one only as the whole string: "936".
+        const size_t first = SkipSpaces(text, string.begin, string.end);
         size_t last = string.end;
         while (last > first && IsSpace(text[last - 1])) {
             --last;
         }
-        mention(first, last - first, true);
+        candidates.push_back({first, last - first, true});
         for (size_t at = string.begin; at < string.end;) {
             if (!isToken(text[at])) {
                 ++at;
@@ -453,8 +493,20 @@ std::vector<CharsetMention> FindCharsetMentions(std::u16string_view text, Encodi
             while (end < string.end && isToken(text[end])) {
                 ++end;
             }
-            mention(at, end - at, false);
+            candidates.push_back({at, end - at, false});
             at = end;
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.at < b.at; });
+    std::vector<CharsetMention> mentions;
+    LineCounter lines(text);
+    for (const Candidate& candidate : candidates) {
+        const auto name = text.substr(candidate.at, candidate.length);
+        const auto encoding = EncodingOfCharsetName(name);
+        if (encoding && *encoding != EncUtf8 && *encoding != target &&
+            IsDigits(name) == candidate.number && !declared.count(candidate.at)) {
+            mentions.push_back({lines.LineAt(candidate.at), std::u16string(name)});
         }
     }
     return mentions;

@@ -107,6 +107,11 @@ TEST(CharsetDeclarations, EveryFormFollowsTheTargetKeepingCaseAndQuotes) {
          EncGb,
          "<%@ LANGUAGE=\"JScript\" %><% Response.Charset(\"GB2312\"); %>",
          {"1: big5 -> GB2312"}},
+        {"ASP Response.AddHeader",
+         "<% Response.AddHeader \"Content-Type\", \"text/html; charset=big5\" %>",
+         EncUtf8,
+         "<% Response.AddHeader \"Content-Type\", \"text/html; charset=UTF-8\" %>",
+         {"1: big5 -> UTF-8"}},
         {"ASP Session.CodePage and Response.CodePage",
          "<%\nSession.CodePage = 936\nResponse.CodePage=950 : Response.Charset=\"big5\"\n%>",
          EncUtf8,
@@ -258,6 +263,9 @@ TEST(CharsetDeclarations, ApacheDirectivesOfAnHtaccess) {
         {"Options -Indexes\n  adddefaultcharset big5\nAddCharset GBK .htm .html\n",
          "Options -Indexes\n  adddefaultcharset UTF-8\nAddCharset UTF-8 .htm .html\n",
          {"2: big5 -> UTF-8", "3: GBK -> UTF-8"}},
+        {"AddType 'text/html; charset=gb2312' .htm\nphp_value default_charset GBK\n",
+         "AddType 'text/html; charset=UTF-8' .htm\nphp_value default_charset UTF-8\n",
+         {"1: gb2312 -> UTF-8", "2: GBK -> UTF-8"}},
         {"AddDefaultCharset Off\nAddDefaultCharset On\n",
          "AddDefaultCharset Off\nAddDefaultCharset On\n",
          {}},
@@ -356,20 +364,23 @@ TEST(CharsetDeclarations, OtherNamesInServerStringsAreListedNotRewritten) {
         "<?php $charset = 'big5'; $s = iconv('big5', 'utf-8', $s);\n"  // 10
         "$t = mb_convert_encoding($s, 'UTF-8', 'BIG5');\n"             // 11
         "mysql_query(\"SET NAMES gbk\"); # 'gbk' here is a comment\n"  // 12
-        "?>";
+        "?>\n<% stm.CodePage = 950 : Session.CodePage = 936 %>";       // 14 only the first
     const std::u16string text = Utf8Decode(page);
     std::vector<std::string> listed;
     for (const auto& m : FindCharsetMentions(text, EncUtf8)) {
         listed.push_back(std::to_string(m.line) + ": " + Utf8Encode(m.name));
     }
     EXPECT_EQ(listed, (std::vector<std::string>{"3: gb2312", "4: GB2312", "7: 936", "10: big5",
-                                                "10: big5", "11: BIG5", "12: gbk"}));
+                                                "10: big5", "11: BIG5", "12: gbk", "14: 950"}));
     // Bound for BIG5, the names of BIG5 are no longer stale.
     std::vector<std::string> toBig5;
     for (const auto& m : FindCharsetMentions(text, EncBig5)) {
         toBig5.push_back(std::to_string(m.line) + ": " + Utf8Encode(m.name));
     }
     EXPECT_EQ(toBig5, (std::vector<std::string>{"3: gb2312", "4: GB2312", "7: 936", "12: gbk"}));
+    // A code page that is a declaration is rewritten, not listed.
+    const auto sessionOnly = FindCharsetMentions(u"<% Session.CodePage = 936 %>", EncUtf8);
+    EXPECT_TRUE(sessionOnly.empty());
 }
 
 } // namespace
