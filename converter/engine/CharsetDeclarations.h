@@ -14,9 +14,11 @@
 // the XML declaration's encoding="...", CSS @charset "...";, web.config's <globalization
 // requestEncoding= responseEncoding= fileEncoding=>; in server code the directive
 // <%@ ... CODEPAGE= ResponseEncoding= RequestEncoding= pageEncoding= contentType=... %>,
-// Response.Charset = "...", Response.ContentType = "...; charset=...",
-// Response.CodePage = and Session.CodePage =, PHP header('Content-Type: ...; charset=...');
-// in an .htaccess, AddDefaultCharset and AddCharset. Keywords are found in any letter
+// Response.Charset = "...", Response.ContentType = "...; charset=...", Response.AddHeader
+// "Content-Type", "...", Response.CodePage = and Session.CodePage =, JSP's
+// response.setContentType("..."), PHP header('Content-Type: ...; charset=...'); in an
+// .htaccess, AddDefaultCharset, AddCharset, AddType "...; charset=..." and php_value
+// default_charset. Keywords are found in any letter
 // case; text outside these forms is never a declaration, nor is one in a comment, nor
 // server code's in text that is not server code (a sample shown on a page).
 namespace veltran {
