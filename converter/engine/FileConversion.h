@@ -27,7 +27,7 @@ struct ConversionOptions {
     bool WriteMark = false;  // counts only for the target EncUtf8
     bool Force = false;      // converts content that does not fit the source encoding
     RuleTable Rules{};
-    // What the command line adds; the window leaves them all unset.
+    // What the command line adds; the window sets only FixCharset (and Kind) of them.
     bool Phrases = false;    // map by phrase (PhraseMapping.h) instead of character by character
     bool FixCharset = false; // the page's charset declarations name the target afterwards,
                              // and a full document without one bound for UTF-8 without the
