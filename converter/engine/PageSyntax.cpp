@@ -79,8 +79,15 @@ bool StartsWithAsciiWord(std::u16string_view text, size_t at, std::string_view w
 
 size_t FindAsciiWord(std::u16string_view text, std::string_view word, size_t from, size_t to) {
     to = std::min(to, text.size());
+    if (word.empty()) {
+        return from <= to ? from : NotFound;
+    }
+    // The first letter alone rules out most places; pages are searched for many words.
+    const char16_t lower = static_cast<char16_t>(word[0]);
+    const char16_t upper =
+        lower >= u'a' && lower <= u'z' ? static_cast<char16_t>(lower - u'a' + u'A') : lower;
     for (size_t at = from; at + word.size() <= to; ++at) {
-        if (StartsWithAsciiWord(text, at, word)) {
+        if ((text[at] == lower || text[at] == upper) && StartsWithAsciiWord(text, at, word)) {
             return at;
         }
     }
