@@ -146,27 +146,13 @@ TEST(CommandLine, HelpExplainsTheOptionsOnStandardOutput) {
     const Outcome run = RunCommandLine({"--help"});
     EXPECT_EQ(run.status, ExitAllDone);
     EXPECT_EQ(run.err, "");
-    for (const char* word : {"--from",
-                             "--to",
-                             "--backup",
-                             "--bom",
-                             "gb|big5|utf8",
-                             "--phrases",
-                             "--fix-charset",
-                             "--keep-charset",
-                             "still names",
-                             "--strict",
-                             "--dry-run",
-                             "--recursive",
-                             "--include",
-                             "--exclude",
-                             "--containing",
-                             "--ignore-case",
-                             "--jobs",
-                             "--quiet",
-                             "--log",
-                             "--force",
-                             "COLUMN counts characters",
+    for (const char* word : {"--from",        "--to",           "--backup",
+                             "--bom",         "gb|big5|utf8",   "--phrases",
+                             "--fix-charset", "--keep-charset", "still names",
+                             "--strict",      "--dry-run",      "--recursive",
+                             "--include",     "--exclude",      "--containing",
+                             "--ignore-case", "--jobs",         "--quiet",
+                             "--log",         "--force",        "COLUMN counts characters",
                              "Exit"}) {
         EXPECT_NE(run.out.find(word), std::string::npos) << word;
     }
