@@ -20,6 +20,7 @@ build_packages=(
     xdg-utils libglib2.0-bin # the desktop's text editor is found and started through them
     # setfacl and setfattr: the tests give their files access control lists and attributes.
     acl attr
+    chromium # the browser test loads converted pages in it, headless
 )
 # A virtual display; the closing-time benchmark adds a window manager, a peer and a driver.
 run_packages=(xvfb xauth imagemagick xdg-utils openbox x11-utils xdotool)

@@ -20,6 +20,7 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
     std::u16string failures;
     std::u16string skips;
     std::u16string losses;
+    std::u16string charsets;
     const auto record = [&](const std::vector<FileOutcome>& outcomes) {
         for (const FileOutcome& outcome : outcomes) {
             const std::u16string& name = entries[result.Handled.size()].Name;
@@ -30,6 +31,10 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
                 failures += FailureRecord(name, reason);
             else if (verdict == Verdict::Skipped)
                 skips += SkipRecord(name, reason);
+            // A file left as it was because nothing in it changes still stands in the
+            // converted site: what it names is listed all the same.
+            if (verdict == Verdict::Converted || verdict == Verdict::Unchanged)
+                charsets += CharsetRecord(name, outcome.Report);
             // Only a converted file holds the "?": any other is as it was.
             const bool lossWritten = verdict == Verdict::Converted;
             if (lossWritten)
@@ -45,7 +50,7 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
     // The parts of the log one after the other, an empty line between two.
     const auto closeLog = [&](const std::u16string& closing) {
         std::u16string parts;
-        for (const std::u16string* part : {&failures, &skips, &losses}) {
+        for (const std::u16string* part : {&failures, &skips, &losses, &charsets}) {
             if (part->empty())
                 continue;
             if (!parts.empty())

@@ -57,8 +57,9 @@ class BatchHost {
     virtual void StartConversion(const std::filesystem::path& path, const RunSettings& settings,
                                  const FileOptions& options) = 0;
     /**
-     * The outcomes that became final since the last call, in the order started. With
-     * everything, every started file is finished (put in place or failed) first.
+     * The results that became final since the last call, in the order started, each with
+     * what its conversion found in the page. With everything, every started file is
+     * finished (put in place or failed) first.
      */
     virtual std::vector<FileOutcome> TakeResults(bool everything) = 0;
 };

@@ -20,7 +20,8 @@ class FakeHost : public BatchHost {
     std::set<std::u16string> Failing; // paths whose conversion fails
     std::map<std::u16string, FailureReason> Reasons;             // other outcomes, by path
     std::map<std::u16string, std::vector<LostCharacter>> Losing; // characters written as "?"
-    int EndingAtYieldBeforeEntry = -2;                           // the window closes in this yield
+    std::map<std::u16string, PageReport> Reports; // what the conversion of a path finds
+    int EndingAtYieldBeforeEntry = -2;            // the window closes in this yield
     std::vector<FileOptions> OptionsPerFile;
     size_t Lag = 2;
 
@@ -65,6 +66,8 @@ class FakeHost : public BatchHost {
             outcome.Result.Reason = Reasons.at(path.u16string());
         if (Losing.contains(path.u16string()))
             outcome.Report.Lost = Losing.at(path.u16string());
+        if (Reports.contains(path.u16string()))
+            outcome.Report = Reports.at(path.u16string());
         Waiting.push_back(outcome);
     }
     // Results lag behind by Lag files, as a group waiting to be put in place does.
@@ -169,6 +172,23 @@ TEST(BatchRun, FilesLeftUnchangedAreNoFailures) {
     EXPECT_EQ(result.Tally.Unchanged, 2);
     EXPECT_EQ(result.LogText.find(u"f0"), std::u16string::npos);
     EXPECT_EQ(result.LogText.find(u"f1"), std::u16string::npos);
+}
+
+TEST(BatchRun, TheLogListsTheCharsetsOfConvertedFilesOnly) {
+    FakeHost host;
+    const auto entries = Entries(3);
+    PageReport report;
+    report.Rewrites = {{3, u"gb2312", u"UTF-8"}, {5, u"", u"UTF-8"}};
+    report.StillNamed = {{9, u"GBK"}};
+    host.Reports = {{u"f1", report}, {u"f2", report}};
+    host.Failing = {u"f2"}; // what a failed conversion found was not done
+    const RunResult result = RunBatch(entries, GbToUtf8, host);
+    EXPECT_EQ(result.LogText, u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n\r\n"
+                              u"处理失败：f2\r\n原因：没有权限\r\n\r\n"
+                              u"f1:3: charset gb2312 -> UTF-8\r\n"
+                              u"f1:5: charset (none) -> UTF-8\r\n"
+                              u"f1:9: still names GBK (not a declaration; check it)\r\n"
+                              u"\r\n完成时间：T");
 }
 
 TEST(BatchRun, FilesAreReachedByTheirPathsAndLoggedByTheirNames) {

@@ -1,4 +1,5 @@
 #include "CharsetHeader.h"
+#include "CharsetDeclarations.h"
 
 #include "Credits.h"
 #include "RulePlaceholders.h"
@@ -130,7 +131,7 @@ bool IsAspPage(const std::filesystem::path& page) {
     return extension == ".asp" || extension == ".asa" || extension == ".inc";
 }
 
-TextRule CharsetHeaderForPage(const TextRule& header, EncodingId target,
+TextRule CharsetHeaderForPage(const TextRule& header, EncodingId target, bool declarationsFixed,
                               const std::filesystem::path& page, std::string_view pageHead) {
     const std::u16string aspLines = AspLines(NamesFor(target));
     // What follows the declarations: the empty line and the comment.
@@ -149,7 +150,10 @@ TextRule CharsetHeaderForPage(const TextRule& header, EncodingId target,
     // The page's own line end follows the directive, so the block ends without one.
     std::u16string after = aspLines.substr(aspLines.find(u"\r\n") + 2) + rest;
     after.resize(after.size() - 2);
-    return {Replace, Ascii(*directive),
+    std::u16string found = Ascii(*directive);
+    if (declarationsFixed)
+        FixCharsetDeclarations(found, target, PageKind::Page);
+    return {Replace, found,
             Ascii(WithCodePage(*directive, NamesFor(target).CodePage)) + u"\r\n" + after};
 }
 

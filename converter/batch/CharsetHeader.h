@@ -42,9 +42,10 @@ bool IsAspPage(const std::filesystem::path& page);
  * ASP gets the comment only. An ASP page with its own <%@ … %> directive gets the code
  * page set in that directive (a second one is an error), with the rest of the header after
  * it (nothing when the directive is not plain ASCII or not closed); any other ASP page gets
- * the whole header at its head.
+ * the whole header at its head. With declarationsFixed the rule finds the directive as the
+ * fixing of the page's declarations, which comes before the rules, leaves it.
  */
-TextRule CharsetHeaderForPage(const TextRule& header, EncodingId target,
+TextRule CharsetHeaderForPage(const TextRule& header, EncodingId target, bool declarationsFixed,
                               const std::filesystem::path& page, std::string_view pageHead);
 
 } // namespace veltran

@@ -121,7 +121,7 @@ TEST_P(HeaderForPage, PutsOnlyWhatThePageTakes) {
     RuleTable rules = FreshTable();
     ASSERT_TRUE(PrepareCharsetHeader(rules, EncBig5, Moment));
 
-    const TextRule rule = CharsetHeaderForPage(rules[0], EncBig5, c.Page, c.Head);
+    const TextRule rule = CharsetHeaderForPage(rules[0], EncBig5, false, c.Page, c.Head);
 
     EXPECT_EQ(rule.Kind, c.Kind);
     EXPECT_EQ(rule.OldText, c.OldText);
@@ -154,6 +154,20 @@ INSTANTIATE_TEST_SUITE_P(
                     PageCase{"DirectiveThatIsNotAsciiGetsNothing", "a.asp", "<%@ \xD6\xD0 %>",
                              InsertHead, NoOldTextPlaceholder, u""}),
     [](const testing::TestParamInfo<PageCase>& info) { return std::string(info.param.Name); });
+
+// The page's declarations are fixed before the rules run: the rule must find the directive
+// as the fixing left it, or the rest of the header would be lost.
+TEST(HeaderForPage, FindsTheDirectiveAsTheFixedDeclarationsLeaveIt) {
+    RuleTable rules = FreshTable();
+    ASSERT_TRUE(PrepareCharsetHeader(rules, EncBig5, Moment));
+    const std::string head = "<%@ LANGUAGE=\"VBSCRIPT\" CODEPAGE=\"936\" %>\r\n<p>";
+
+    const TextRule rule = CharsetHeaderForPage(rules[0], EncBig5, true, "a.asp", head);
+
+    EXPECT_EQ(rule.Kind, Replace);
+    EXPECT_EQ(rule.OldText, u"<%@ LANGUAGE=\"VBSCRIPT\" CODEPAGE=\"950\" %>");
+    EXPECT_EQ(rule.NewText, u"<%@ LANGUAGE=\"VBSCRIPT\" CODEPAGE=\"950\" %>" + AfterDirective);
+}
 
 } // namespace
 } // namespace veltran

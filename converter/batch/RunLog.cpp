@@ -139,6 +139,24 @@ std::u16string UnchangedRecord(std::size_t count) {
     return u"内容不变，未改写：" + Decimal(count) + u" 个文件\r\n";
 }
 
+std::u16string CharsetRecord(std::u16string_view path, const PageReport& report) {
+    const auto place = [&](size_t line) {
+        const std::string number = std::to_string(line);
+        return std::u16string(path) + u":" + std::u16string(number.begin(), number.end()) + u": ";
+    };
+    std::u16string record;
+    for (const CharsetRewrite& rewrite : report.Rewrites) {
+        record += place(rewrite.line) + u"charset " +
+                  (rewrite.from.empty() ? std::u16string(u"(none)") : rewrite.from) + u" -> " +
+                  rewrite.to + u"\r\n";
+    }
+    for (const CharsetMention& mention : report.StillNamed) {
+        record += place(mention.line) + u"still names " + mention.name +
+                  u" (not a declaration; check it)\r\n";
+    }
+    return record;
+}
+
 std::u16string StopRecord(std::u16string_view path, std::u16string_view now) {
     return u"*** 处理过程被用户终止于 ***\r\n" + std::u16string(path) + u"\r\n\r\n终止时间：" +
            std::u16string(now);

@@ -2,6 +2,7 @@
 
 #include "ConversionResult.h"
 #include "Encoding.h"
+#include "FileConversion.h"
 #include "LostCharacters.h"
 
 #include <cstddef>
@@ -38,6 +39,14 @@ std::u16string ReasonLogText(FailureReason reason);
 std::u16string OtherNamesRecord(std::u16string_view path, std::uintmax_t otherNames);
 /** How many files kept their bytes, which would not change; it goes before the finish record. */
 std::u16string UnchangedRecord(std::size_t count);
+/**
+ * For a converted file, what became of its charset: "FILE:LINE: charset OLD -> NEW" for
+ * each declaration rewritten (OLD "(none)" for one added), then "FILE:LINE: still names
+ * NAME (not a declaration; check it)" for each name left in its server code. Empty when
+ * there is nothing to say.
+ */
+std::u16string CharsetRecord(std::u16string_view path, const PageReport& report);
+
 std::u16string StopRecord(std::u16string_view path, std::u16string_view now);
 std::u16string FinishRecord(std::u16string_view now);
 

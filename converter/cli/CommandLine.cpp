@@ -55,17 +55,31 @@ std::vector<Entry> PrepareEntries(std::vector<fs::path> files) {
     return entries;
 }
 
-ConversionOptions OptionsFor(const ConversionRequest& request) {
+// Declarations follow the conversion in page files, or in every file named with
+// --fix-charset; an .htaccess is read as one wherever it is.
+ConversionOptions OptionsFor(const ConversionRequest& request, const fs::path& file) {
+    const PageKind kind = PageKindOf(file);
+    const bool fixCharset =
+        request.charsets == CharsetFixing::EveryFile ||
+        (request.charsets == CharsetFixing::PageFiles && kind != PageKind::NotAPage);
     return {.Source = request.source,
             .Target = request.target,
             .KeepBackup = request.keepBackup,
             .WriteMark = request.writeMark,
             .Force = request.force,
             .Phrases = request.phrases,
-            .FixCharset = request.fixCharset,
+            .FixCharset = fixCharset,
+            .Kind = kind == PageKind::ApacheConfig ? kind : PageKind::Page,
             .ReportLoss = true,
             .Strict = request.strict,
             .DryRun = request.dryRun};
+}
+
+// Converted, or left as it was because nothing in it changes: either way the file is part
+// of the converted site, and what it still names matters.
+bool StandsConverted(const Entry& entry) {
+    const Verdict verdict = VerdictOf(entry.result.Reason);
+    return verdict == Verdict::Converted || verdict == Verdict::Unchanged;
 }
 
 // What a finished entry prints: its report on standard output, why it was not converted on
@@ -85,8 +99,11 @@ EntryLines LinesFor(const Entry& entry, const ConversionRequest& request) {
         for (const auto& mismatch : entry.report.Mismatches) {
             lines.out += MismatchLine(file, mismatch) + '\n';
         }
-        for (const auto& rewrite : entry.report.Rewrites) {
-            lines.out += RewriteLine(file, rewrite) + '\n';
+        // Only what is done: a file left as it was kept its declarations.
+        if (entry.result.Ok()) {
+            for (const auto& rewrite : entry.report.Rewrites) {
+                lines.out += RewriteLine(file, rewrite) + '\n';
+            }
         }
     }
     for (const auto& character : entry.report.NonStandard) {
@@ -113,7 +130,7 @@ EntryLines LinesFor(const Entry& entry, const ConversionRequest& request) {
  * before it are final.
  */
 template <typename Finished>
-void ConvertAll(std::vector<Entry>& entries, const ConversionOptions& options, unsigned jobs,
+void ConvertAll(std::vector<Entry>& entries, const ConversionRequest& request, unsigned jobs,
                 Finished finished) {
     ConversionRun run(GroupLimits(), jobs);
     size_t next = 0;
@@ -126,7 +143,7 @@ void ConvertAll(std::vector<Entry>& entries, const ConversionOptions& options, u
         }
     };
     for (const Entry& entry : entries) {
-        run.Add(entry.path, options);
+        run.Add(entry.path, OptionsFor(request, entry.path));
         take(run.TakeOutcomes(false));
     }
     take(run.TakeOutcomes(true));
@@ -187,17 +204,32 @@ int Convert(const ConversionRequest& request, std::ostream& out, std::ostream& e
             ++counts.failed;
             break;
         }
+        if (StandsConverted(entry)) {
+            log += CharsetRecord(name, report);
+        }
         const Verdict verdict = VerdictOf(entry.result.Reason);
-        if (verdict == Verdict::Skipped || verdict == Verdict::Failed) {
+        if (verdict == Verdict::Skipped) {
+            log += SkipRecord(name, entry.result.Reason);
+        } else if (verdict == Verdict::Failed) {
             log += FailureRecord(name, entry.result.Reason);
         }
         ++doneFiles;
         doneBytes += entry.size;
         progress.Update(doneFiles, doneBytes);
     };
-    ConvertAll(entries, OptionsFor(request), jobs, finished);
+    ConvertAll(entries, request, jobs, finished);
     progress.Clear();
 
+    if (!request.quiet) {
+        // What the run could not rewrite, together, for a maintainer to go through.
+        for (const Entry& entry : entries) {
+            if (StandsConverted(entry)) {
+                for (const auto& mention : entry.report.StillNamed) {
+                    out << StillNamedLine(entry.path.string(), mention) << '\n';
+                }
+            }
+        }
+    }
     for (const Entry& entry : entries) {
         if (!entry.report.Lost.empty()) {
             out << entry.path.string() << ": "

@@ -43,6 +43,7 @@ struct Collected {
     std::optional<EncodingId> source;
     std::optional<EncodingId> target;
     ConversionRequest request;
+    std::optional<CharsetFixing> charsets;
     bool help = false;
 };
 
@@ -97,6 +98,14 @@ std::string SetJobs(unsigned& jobs, const std::string& value) {
     return {};
 }
 
+std::string SetCharsets(Collected& c, CharsetFixing charsets) {
+    if (c.charsets && *c.charsets != charsets) {
+        return "--fix-charset and --keep-charset exclude each other";
+    }
+    c.charsets = charsets;
+    return {};
+}
+
 // A flag that sets one member of the request.
 Handler Flag(bool ConversionRequest::*member) {
     return [member](Collected& c, const std::string&) {
@@ -139,7 +148,10 @@ const std::vector<Option> Options{
     {"--dry-run", "", false, Flag(&ConversionRequest::dryRun)},
     {"--strict", "", false, Flag(&ConversionRequest::strict)},
     {"--phrases", "", false, Flag(&ConversionRequest::phrases)},
-    {"--fix-charset", "", false, Flag(&ConversionRequest::fixCharset)},
+    {"--fix-charset", "", false,
+     [](Collected& c, const std::string&) { return SetCharsets(c, CharsetFixing::EveryFile); }},
+    {"--keep-charset", "", false,
+     [](Collected& c, const std::string&) { return SetCharsets(c, CharsetFixing::None); }},
     {"--jobs", "-j", true,
      [](Collected& c, const std::string& v) { return SetJobs(c.request.jobs, v); }},
     {"--quiet", "-q", false, Flag(&ConversionRequest::quiet)},
@@ -217,6 +229,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (files.empty()) {
         return UsageError{"no file given"};
     }
+    collected.request.charsets = collected.charsets.value_or(CharsetFixing::PageFiles);
     collected.request.source = *collected.source;
     collected.request.target = *collected.target;
     collected.request.selection.source = *collected.source;
@@ -251,14 +264,27 @@ std::string UsageText() {
            "                        dictionaries (as opencc -c t2s, then s2tw for BIG5\n"
            "                        output), so that 头发 becomes 頭髮 and 乾隆 stays; BIG5\n"
            "                        text bound for BIG5 or UTF-8 keeps its characters\n"
-           "  --fix-charset         rewrite the charset declarations of each page to the new\n"
-           "                        encoding: <meta charset>, <meta http-equiv> content, the\n"
-           "                        XML declaration, CSS @charset, ASP CODEPAGE= and\n"
-           "                        Response.Charset, PHP header('Content-Type: ...');\n"
-           "                        reports each as FILE:LINE: charset OLD -> NEW, and each\n"
-           "                        declaration that disagrees with --from\n"
+           "  --keep-charset        leave the charset declarations as they are; by default\n"
+           "                        those of page files (.htm .html .shtml .asp .aspx .asa\n"
+           "                        .inc .php .jsp .css .xml, web.config, .htaccess) are\n"
+           "                        rewritten to the new encoding: <meta charset>, <meta\n"
+           "                        http-equiv> content, the XML declaration, CSS @charset,\n"
+           "                        <globalization> encodings, ASP/ASP.NET/JSP directives\n"
+           "                        (CODEPAGE=, ResponseEncoding=, RequestEncoding=,\n"
+           "                        pageEncoding=, contentType=), Response.Charset,\n"
+           "                        Response.ContentType, Response.AddHeader\n"
+           "                        \"Content-Type\", Response.CodePage, Session.CodePage,\n"
+           "                        JSP response.setContentType(), PHP header('Content-Type:\n"
+           "                        ...'), AddDefaultCharset, AddCharset, AddType and\n"
+           "                        php_value default_charset; none in a comment.\n"
+           "                        A full HTML document (with <head>) that declares no\n"
+           "                        charset gets <meta charset=\"utf-8\"> when it becomes\n"
+           "                        UTF-8 without --bom\n"
+           "  --fix-charset         rewrite the declarations of every file named, pages\n"
+           "                        or not\n"
            "  --strict              leave a file as it is when a character would become \"?\"\n"
-           "                        or (with --fix-charset) when it declares another charset\n"
+           "                        or when it declares another charset than --from (a\n"
+           "                        file of ASCII alone fits every charset)\n"
            "  --dry-run             convert nothing; say per file what a run would do\n"
            "  --force               convert also content that the check judges not to be\n"
            "                        in --from (bytes that form no character of it, text\n"
@@ -300,9 +326,16 @@ std::string UsageText() {
            "      BIG5) or to U+FFFD (bytes that form no character); the conversion keeps\n"
            "      it in the private-use area (or writes U+FFFD or \"?\"), where other\n"
            "      systems show something else or nothing. --strict counts it as lost.\n"
-           "  FILE:LINE: charset OLD -> NEW   for every rewritten declaration\n"
+           "  FILE:LINE: charset OLD -> NEW   for every declaration rewritten in a file\n"
+           "      converted (OLD is (none) for one added), and\n"
+           "  FILE:LINE: declares charset NAME, but the file is read as ENCODING\n"
+           "      for each declaration that disagrees with --from.\n"
            "  FILE: 1 other name keeps the old content   for a converted file that has\n"
            "      other names (hard links): they still hold the old bytes.\n"
+           "  After the run, FILE:LINE: still names NAME (not a declaration; check it)\n"
+           "      for every other name of GB2312 or BIG5 (936, 950) in a string of a\n"
+           "      converted file's server code: upload parsers, iconv(), SET NAMES, mail\n"
+           "      components. Nothing is rewritten there; look at each.\n"
            "  With --dry-run, one line per file: would convert, would leave unchanged,\n"
            "  would skip: REASON, would fail: REASON.\n"
            "  At the end, the count of lost characters per file and a summary line:\n"

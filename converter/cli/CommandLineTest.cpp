@@ -243,6 +243,8 @@ TEST(CommandLine, HelpExplainsTheOptionsOnStandardOutput) {
                              "gb|big5|utf8",
                              "--phrases",
                              "--fix-charset",
+                             "--keep-charset",
+                             "still names",
                              "--strict",
                              "--dry-run",
                              "--recursive",
@@ -408,6 +410,93 @@ TEST(CommandLine, FixCharsetRewritesTheDeclarationsAndReportsEach) {
     EXPECT_EQ(strict.status, ExitSomeFailed);
     EXPECT_EQ(ReadBytes(other), "<meta charset='big5'>" + Gb);
     EXPECT_EQ(strict.err, other + ": declares another charset than given\n");
+}
+
+TEST(CommandLine, PagesDeclareTheirNewCharsetByDefault) {
+    const std::string meta = "<meta charset=\"gb2312\">";
+    const std::string utf8Meta = "<meta charset=\"UTF-8\">";
+    struct Case {
+        std::vector<std::string> options;
+        std::string page, text, htaccess; // afterwards
+    };
+    const std::vector<Case> cases{
+        {{}, utf8Meta + Utf8, meta + Utf8, "AddDefaultCharset UTF-8\n"},
+        {{"--fix-charset"}, utf8Meta + Utf8, utf8Meta + Utf8, "AddDefaultCharset UTF-8\n"},
+        {{"--keep-charset"}, meta + Utf8, meta + Utf8, "AddDefaultCharset GB2312\n"},
+    };
+    for (const auto& c : cases) {
+        TempFolder site;
+        WriteBytes(site / "index.HTM", meta + Gb);
+        WriteBytes(site / "notes.txt", meta + Gb);
+        WriteBytes(site / ".htaccess", "AddDefaultCharset GB2312\n");
+        std::vector<std::string> args{"--from", "gb", "--to", "utf8"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        for (const char* name : {"index.HTM", "notes.txt", ".htaccess"}) {
+            args.push_back((site / name).string());
+        }
+        const Outcome run = RunCommandLine(args);
+        const std::string what = c.options.empty() ? "default" : c.options.front();
+        EXPECT_EQ(run.status, ExitAllDone) << what << run.err;
+        EXPECT_EQ(ReadBytes(site / "index.HTM"), c.page) << what;
+        EXPECT_EQ(ReadBytes(site / "notes.txt"), c.text) << what;
+        EXPECT_EQ(ReadBytes(site / ".htaccess"), c.htaccess) << what;
+    }
+}
+
+TEST(CommandLine, ReportsOnlyTheRewritesItDoes) {
+    TempFolder folder;
+    const std::string page = (folder / "other.htm").string();
+    const std::string before = "<meta charset='big5'>" + Gb;
+    for (const std::vector<std::string>& extra :
+         {std::vector<std::string>{"--strict"}, {"--strict", "--dry-run"}}) {
+        WriteBytes(page, before);
+        std::vector<std::string> args{"--from", "gb", "--to", "utf8", page};
+        args.insert(args.begin(), extra.begin(), extra.end());
+        const Outcome run = RunCommandLine(args);
+        EXPECT_EQ(ReadBytes(page), before);
+        EXPECT_EQ(run.out.find("charset big5 -> UTF-8"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find(page + ":1: declares charset big5, but the file is read as GB2312"),
+                  std::string::npos)
+            << run.out;
+    }
+    // A dry run that would convert says what it would rewrite.
+    WriteBytes(page, "<meta charset='big5'>" + Big5);
+    const Outcome dry = RunCommandLine({"--from", "big5", "--to", "utf8", "--dry-run", page});
+    EXPECT_NE(dry.out.find(page + ":1: charset big5 -> UTF-8"), std::string::npos) << dry.out;
+}
+
+TEST(CommandLine, AsciiFilesFitEveryDeclaration) {
+    TempFolder folder;
+    const std::string page = (folder / "plain.htm").string();
+    const std::string ascii = "<meta charset=\"utf-8\">\n<p>plain</p>";
+    WriteBytes(page, ascii);
+    const Outcome run = RunCommandLine({"--strict", "--from", "big5", "--to", "gb", page});
+    EXPECT_EQ(run.out.find("declares charset"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("declares another charset"), std::string::npos) << run.err;
+    EXPECT_EQ(run.status, ExitAllDone) << run.err;
+    EXPECT_EQ(ReadBytes(page), "<meta charset=\"GB2312\">\n<p>plain</p>");
+}
+
+TEST(CommandLine, DeclaresUtf8ForADocumentWithoutAndListsWhatItLeaves) {
+    TempFolder folder;
+    const std::string page = (folder / "upload.asp").string();
+    const std::string other = (folder / "index.htm").string();
+    WriteBytes(page, "<%\nSet s = Server.CreateObject(\"ADODB.Stream\")\n"
+                     "s.Charset = \"gb2312\"\n%>\n<html><head>\n<title>" +
+                         Gb + "</title>");
+    WriteBytes(other, "<?php $db->query(\"SET NAMES gbk\"); ?>" + Gb);
+    const Outcome run = RunCommandLine({"--from", "gb", "--to", "utf8", page, other});
+    EXPECT_EQ(run.status, ExitAllDone) << run.err;
+    EXPECT_EQ(ReadBytes(page), "<%\nSet s = Server.CreateObject(\"ADODB.Stream\")\n"
+                               "s.Charset = \"gb2312\"\n%>\n<html><head><meta charset=\"utf-8\">\n"
+                               "<title>" +
+                                   Utf8 + "</title>");
+    EXPECT_EQ(
+        LinesStartingWith(run.out, folder.Path().string()),
+        (std::vector<std::string>{page + ":5: charset (none) -> UTF-8",
+                                  page + ":3: still names gb2312 (not a declaration; check it)",
+                                  other + ":1: still names gbk (not a declaration; check it)"}));
+    EXPECT_NE(run.out.rfind("converted 2"), std::string::npos) << "the summary comes last";
 }
 
 TEST(CommandLine, ManyJobsReportInTheOrderNamed) {

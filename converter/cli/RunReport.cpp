@@ -69,8 +69,14 @@ std::string OtherNamesLine(const std::string& file, std::uintmax_t otherNames) {
 }
 
 std::string RewriteLine(const std::string& file, const CharsetRewrite& rewrite) {
-    return file + ":" + std::to_string(rewrite.line) + ": charset " + Utf8(rewrite.from) + " -> " +
+    return file + ":" + std::to_string(rewrite.line) + ": charset " +
+           (rewrite.from.empty() ? std::string("(none)") : Utf8(rewrite.from)) + " -> " +
            Utf8(rewrite.to);
+}
+
+std::string StillNamedLine(const std::string& file, const CharsetMention& mention) {
+    return file + ":" + std::to_string(mention.line) + ": still names " + Utf8(mention.name) +
+           " (not a declaration; check it)";
 }
 
 std::string MismatchLine(const std::string& file, const CharsetMismatch& mismatch) {

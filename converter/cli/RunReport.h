@@ -21,8 +21,11 @@ std::string NonStandardLine(const std::string& file, const NonStandardCharacter&
 /** FILE: 1 other name keeps the old content (hard links the conversion left behind). */
 std::string OtherNamesLine(const std::string& file, std::uintmax_t otherNames);
 
-/** FILE:LINE: charset OLD -> NEW */
+/** FILE:LINE: charset OLD -> NEW, OLD "(none)" for a declaration added */
 std::string RewriteLine(const std::string& file, const CharsetRewrite& rewrite);
+
+/** FILE:LINE: still names NAME (not a declaration; check it) */
+std::string StillNamedLine(const std::string& file, const CharsetMention& mention);
 
 /** FILE:LINE: declares charset NAME, but the file is read as ENCODING */
 std::string MismatchLine(const std::string& file, const CharsetMismatch& mismatch);

@@ -61,11 +61,34 @@ template <typename String> void Release(String& s) {
     String().swap(s);
 }
 
-void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, PageReport& report) {
-    for (const auto& declaration : FindCharsetDeclarations(text)) {
+void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, PageKind kind,
+                       PageReport& report) {
+    // ASCII reads the same in each of the three encodings: no declaration can be wrong.
+    if (IsAsciiText(text)) {
+        return;
+    }
+    for (const auto& declaration : FindCharsetDeclarations(text, kind)) {
         const auto name = text.substr(declaration.offset, declaration.length);
         if (EncodingOfCharsetName(name) != contentEncoding) {
             report.Mismatches.push_back({declaration.line, std::u16string(name), contentEncoding});
+        }
+    }
+}
+
+// The declarations name the target afterwards; what names an old charset without being a
+// declaration is listed for a maintainer, since rewriting it could break what it feeds. A
+// page with the mark has that for its declaration: it gets no other.
+void FixDeclarations(std::u16string& text, EncodingId contentEncoding, bool hadMark,
+                     const ConversionOptions& options, PageReport& report) {
+    CheckDeclarations(text, contentEncoding, options.Kind, report);
+    report.StillNamed = FindCharsetMentions(text, options.Target);
+    report.Rewrites = FixCharsetDeclarations(text, options.Target, options.Kind);
+    if (options.Target == EncUtf8 && !options.WriteMark && !hadMark &&
+        options.Kind == PageKind::Page) {
+        if (std::optional<CharsetRewrite> added = DeclareUtf8(text)) {
+            report.Rewrites.push_back(std::move(*added));
+            std::stable_sort(report.Rewrites.begin(), report.Rewrites.end(),
+                             [](const auto& a, const auto& b) { return a.line < b.line; });
         }
     }
 }
@@ -99,7 +122,8 @@ ConvertedContent ConvertThroughText(std::string_view content, const ConversionOp
     ConvertedContent converted;
     PageReport& report = converted.Report;
     std::u16string text = DecodeContent(content, source, ScriptStep::Unchanged);
-    const EncodingId contentEncoding = HasUtf8Bom(content) ? EncUtf8 : source;
+    const bool hadMark = HasUtf8Bom(content);
+    const EncodingId contentEncoding = hadMark ? EncUtf8 : source;
     const ScriptStep pageStep =
         options.Phrases ? MapPageByPhrase(text, source, target, keepsItsScript) : step;
     // Before the declarations change, so that columns stay those of the file; the names
@@ -109,8 +133,7 @@ ConvertedContent ConvertThroughText(std::string_view content, const ConversionOp
         report.NonStandard = FindNonStandardCharacters(content, source);
     }
     if (options.FixCharset) {
-        CheckDeclarations(text, contentEncoding, report);
-        report.Rewrites = FixCharsetDeclarations(text, target);
+        FixDeclarations(text, contentEncoding, hadMark, options, report);
     }
     if (options.Strict && (!report.Lost.empty() || !report.NonStandard.empty())) {
         converted.Result.Reason = FailureReason::WouldLoseCharacters;

@@ -30,15 +30,18 @@ struct ConversionOptions {
     bool Force = false;      // converts content that does not look like the source encoding,
                              // but never content in UTF-8 from GB or BIG5 (ForceOverrides)
     RuleTable Rules{};
-    // What the command line adds; the window leaves them all unset.
+    // What the command line adds; the window sets FixCharset, Kind and ReportLoss of them.
     bool Phrases = false;    // map by phrase (PhraseMapping.h) instead of character by character
-    bool FixCharset = false; // the page's charset declarations name the target afterwards
-    bool ReportLoss = false; // list in the report the characters that become "?", and
-                             // those the source gives no standard character for
-    bool Strict = false;     // fail content that would lose a character, holds one without
-                             // a standard character, or declares another charset
-                             // (declarations are read only with FixCharset)
-    bool DryRun = false;     // everything but the write: the result says what a run would do
+    bool FixCharset = false; // the page's charset declarations name the target afterwards,
+                             // and a full document without one bound for UTF-8 without the
+                             // mark gets one (see DeclareUtf8)
+    PageKind Kind = PageKind::Page; // with FixCharset: which declarations the file can hold
+    bool ReportLoss = false;        // list in the report the characters that become "?", and
+                                    // those the source gives no standard character for
+    bool Strict = false;            // fail content that would lose a character, holds one without
+                                    // a standard character, or declares another charset
+                                    // (declarations are read only with FixCharset)
+    bool DryRun = false;            // everything but the write: the result says what a run would do
     // Without rules, phrases, declarations or a dry run, a file larger than this is read,
     // checked, converted and written in slices of this size, so that memory stays small
     // whatever the file's size.
@@ -57,7 +60,9 @@ struct PageReport {
     std::vector<LostCharacter> Lost;               // with ReportLoss or Strict
     std::vector<NonStandardCharacter> NonStandard; // with ReportLoss or Strict
     std::vector<CharsetRewrite> Rewrites;          // with FixCharset
-    std::vector<CharsetMismatch> Mismatches;       // with FixCharset; a BOM makes the content UTF-8
+    std::vector<CharsetMismatch> Mismatches; // with FixCharset; a BOM makes the content UTF-8,
+                                             // and a text of ASCII alone disagrees with none
+    std::vector<CharsetMention> StillNamed;  // with FixCharset: left for a maintainer to check
     std::uintmax_t OtherNames = 0; // the file's other names (hard links), which a conversion
                                    // leaves with the old content
 };

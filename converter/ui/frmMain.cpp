@@ -144,6 +144,13 @@ void frmMain::CreateControls() {
     chkU8BOM->resize(std::min(captionWidth, freCode->width() - 3 - chkU8BOM->x()),
                      chkU8BOM->height());
 
+    // In the top row's free right end, clear of the designed controls.
+    chkFixCharset = Named(new QCheckBox(QStringLiteral("修正字符集声明"), this), "chkFixCharset");
+    Place(chkFixCharset, 5850, 105, 1950, 285);
+    chkFixCharset->setChecked(true);
+    chkFixCharset->setToolTip(
+        QStringLiteral("把网页文件的字符集声明改为转换后的编码；无法改写的用法记入运行日志"));
+
     // The busy panel: borderless, in the window colours, over the middle of the list.
     cmdConvertInfo = Named(new QFrame(this), "cmdConvertInfo");
     Place(cmdConvertInfo, 1684, 2212, 3000, 600);
@@ -169,11 +176,11 @@ void frmMain::CreateControls() {
 }
 
 void frmMain::SetTabOrder() {
-    const QList<QWidget*> order{lstFiles,   cmdStartConvert, cmdStopConvert, cmdAddFile,
-                                cmdAddDir,  cmdRemoveFile,   cmdRemoveUnsel, cmdRemoveAll,
-                                cmdAbout,   cmdExit,         chkBackup,      chkText,
-                                cmdReplace, optFrmUTF8,      optFrmGb,       optFrmBig5,
-                                optUtf8,    optGb,           optBig5,        chkU8BOM};
+    const QList<QWidget*> order{
+        lstFiles,       cmdStartConvert, cmdStopConvert, cmdAddFile, cmdAddDir, cmdRemoveFile,
+        cmdRemoveUnsel, cmdRemoveAll,    cmdAbout,       cmdExit,    chkBackup, chkText,
+        cmdReplace,     optFrmUTF8,      optFrmGb,       optFrmBig5, optUtf8,   optGb,
+        optBig5,        chkU8BOM,        chkFixCharset};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -189,6 +196,8 @@ void frmMain::Load() {
         move(screen->availableGeometry().center() - rect().center());
     if (veltran::ReadSettingNumber(QStringLiteral("Window")) == 2)
         setWindowState(Qt::WindowMaximized);
+    chkFixCharset->setChecked(veltran::ReadSetting(QStringLiteral("FixCharset"),
+                                                   QStringLiteral("1")) != QLatin1String("0"));
 }
 
 void frmMain::ConnectHandlers() {
@@ -216,7 +225,7 @@ QList<QWidget*> frmMain::LaidOutControls() const {
     return {lblFiles,       lstFiles,   cmdConvertInfo, lblInfo,       cmdStartConvert,
             cmdStopConvert, cmdAddFile, cmdAddDir,      cmdRemoveFile, cmdRemoveUnsel,
             cmdRemoveAll,   cmdAbout,   cmdExit,        chkBackup,     chkText,
-            freFrmCode,     freCode,    Label1,         cmdReplace};
+            freFrmCode,     freCode,    Label1,         cmdReplace,    chkFixCharset};
 }
 
 void frmMain::RecordControlLayout(QWidget* control) {
@@ -301,6 +310,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // can take seconds; most closes find the state already stored and write nothing.
     if (veltran::ReadSetting(QStringLiteral("Window"), QString()) != QLatin1String(stateText))
         veltran::WriteSetting(QStringLiteral("Window"), QLatin1String(stateText));
+    const QLatin1String fixCharset(chkFixCharset->isChecked() ? "1" : "0");
+    if (veltran::ReadSetting(QStringLiteral("FixCharset"), QStringLiteral("1")) != fixCharset)
+        veltran::WriteSetting(QStringLiteral("FixCharset"), fixCharset);
     // A long operation waiting in YieldEvents sees this and stops at once.
     Closing = true;
     event->accept();

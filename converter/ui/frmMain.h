@@ -79,6 +79,7 @@ class frmMain : public QWidget {
     QGroupBox* freFrmCode;
     QLabel* Label1; // the link to the home page
     QCheckBox* chkU8BOM;
+    QCheckBox* chkFixCharset; // page files' charset declarations follow the conversion
     LineControl* Line1;
     LineControl* Line2;
 

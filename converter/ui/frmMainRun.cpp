@@ -72,7 +72,7 @@ QString OutcomeText(const RunResult& result, EncodingId target, const QString& l
 // per-file check boxes, and the engine for each file.
 class frmMain::WindowBatchHost : public BatchHost {
   public:
-    explicit WindowBatchHost(frmMain& window) : Window(window) {}
+    WindowBatchHost(frmMain& window, bool fixCharset) : Window(window), FixCharset(fixCharset) {}
 
     std::u16string NowText() override {
         return GeneralDateText(QDateTime::currentDateTime()).toStdU16String();
@@ -106,8 +106,10 @@ class frmMain::WindowBatchHost : public BatchHost {
                          const FileOptions& options) override {
         // The rule table as it stands now: the editor may change it between files.
         RuleTable rules = ProgramRuleTable();
+        const PageKind kind = PageKindOf(path);
+        const bool fixCharset = FixCharset && kind != PageKind::NotAPage;
         if (options.ApplyRules && IsCharsetHeaderRule(rules[0]))
-            rules[0] = CharsetHeaderForPage(rules[0], settings.Target, path,
+            rules[0] = CharsetHeaderForPage(rules[0], settings.Target, fixCharset, path,
                                             IsAspPage(path) ? PageHead(path) : std::string());
         Run.Add(path, {.Source = settings.Source,
                        .Target = settings.Target,
@@ -115,6 +117,8 @@ class frmMain::WindowBatchHost : public BatchHost {
                        .ApplyRules = options.ApplyRules,
                        .WriteMark = options.WriteMark,
                        .Rules = rules,
+                       .FixCharset = fixCharset,
+                       .Kind = kind,
                        .ReportLoss = true});
     }
 
@@ -124,6 +128,7 @@ class frmMain::WindowBatchHost : public BatchHost {
 
   private:
     frmMain& Window;
+    const bool FixCharset; // read once, at the start
     int Highlighted = 0;
     ConversionRun Run; // each file once, however many entries reach it
 };
@@ -157,7 +162,7 @@ void frmMain::cmdStartConvert_Click() {
     RefreshCharsetHeader(ProgramRuleTable(), settings.Target,
                          GeneralDateText(QDateTime::currentDateTime()).toStdU16String());
     EnterRunningState();
-    WindowBatchHost host(*this);
+    WindowBatchHost host(*this, chkFixCharset->isChecked());
     const RunResult result = RunBatch(entries, settings, host);
     if (result.End == RunEnd::Abandoned)
         return; // the window is closing: no log, no message
@@ -243,7 +248,8 @@ void frmMain::EnterRunningState() {
     Running = true;
     ClearSelection();
     ClearEntryMarks();
-    for (QWidget* control : QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText})
+    for (QWidget* control :
+         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, chkFixCharset})
         control->setEnabled(false);
     cmdStopConvert->setEnabled(true);
     for (QPushButton* button :
@@ -256,7 +262,8 @@ void frmMain::EnterRunningState() {
 
 void frmMain::LeaveRunningState() {
     Running = false;
-    for (QWidget* control : QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText})
+    for (QWidget* control :
+         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, chkFixCharset})
         control->setEnabled(true);
     cmdStopConvert->setEnabled(false);
     cmdConvertInfo->hide();

@@ -660,6 +660,46 @@ class BatchWindowTest : public QObject {
         QVERIFY(viewer->txtLog->toPlainText().contains("处理失败：" + files[0]));
     }
 
+    void charsetDeclarationsFollowInPageFilesWhenChecked_data() {
+        QTest::addColumn<bool>("fix");
+        QTest::newRow("checked") << true;
+        QTest::newRow("unchecked") << false;
+    }
+    void charsetDeclarationsFollowInPageFilesWhenChecked() {
+        QFETCH(bool, fix);
+        const QString page = QDir::toNativeSeparators(Folder->filePath("upload.asp"));
+        const QString text = QDir::toNativeSeparators(Folder->filePath("notes.txt"));
+        const QByteArray server("<%Response.Charset=\"gb2312\"\r\ns.Charset = \"gb2312\"%>");
+        for (const QString& path : {page, text}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(server + GbText);
+        }
+        Window->lstFiles->addItems({page, text});
+        Window->cmdStartConvert->setEnabled(true);
+        Window->chkFixCharset->setChecked(fix);
+        bool lockedDuringRun = false;
+        DuringRun watcher([&] {
+            if (Window->cmdStopConvert->isEnabled())
+                lockedDuringRun = !Window->chkFixCharset->isEnabled();
+        });
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QVERIFY(lockedDuringRun);
+        QVERIFY(Window->chkFixCharset->isEnabled());
+        const QByteArray converted = "\xEF\xBB\xBF" + server + "\xE4\xB8\xAD\xE6\x96\x87";
+        QByteArray fixed = converted;
+        fixed.replace("Response.Charset=\"gb2312\"", "Response.Charset=\"UTF-8\"");
+        QCOMPARE(ReadBytes(page), fix ? fixed : converted);
+        QCOMPARE(ReadBytes(text), converted); // not a page file
+        const QStringList log = LogLines();
+        const QStringList expected{page + ":1: charset gb2312 -> UTF-8",
+                                   page + ":2: still names gb2312 (not a declaration; check it)"};
+        QCOMPARE(log.mid(4, fix ? 2 : 0), fix ? expected : QStringList());
+        QCOMPARE(log.size(), fix ? 8 : 6);
+    }
+
   private:
     QStringList ListTexts() const {
         QStringList texts;

@@ -36,7 +36,7 @@ const QStringList RecordedControls{
     "lblFiles",       "lstFiles",   "cmdConvertInfo", "lblInfo",       "cmdStartConvert",
     "cmdStopConvert", "cmdAddFile", "cmdAddDir",      "cmdRemoveFile", "cmdRemoveUnsel",
     "cmdRemoveAll",   "cmdAbout",   "cmdExit",        "chkBackup",     "chkText",
-    "freFrmCode",     "freCode",    "Label1",         "cmdReplace"};
+    "freFrmCode",     "freCode",    "Label1",         "cmdReplace",    "chkFixCharset"};
 
 } // namespace
 
@@ -159,7 +159,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(order, QStringList({"lstFiles", "cmdStartConvert", "cmdStopConvert", "cmdAddFile",
                                      "cmdAddDir", "cmdRemoveFile", "cmdRemoveUnsel", "cmdRemoveAll",
                                      "cmdAbout", "cmdExit", "chkBackup", "chkText", "cmdReplace",
-                                     "optFrmGb", "optUtf8", "chkU8BOM"}));
+                                     "optFrmGb", "optUtf8", "chkU8BOM", "chkFixCharset"}));
     }
 
     void tabIntoAnEncodingFrameLandsOnTheChosenOption() {
@@ -378,6 +378,43 @@ class MainWindowTest : public QObject {
         QFile file(store);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().startsWith("; untouched"));
+    }
+
+    void fixCharsetIsSetAtStartUpAndKeptWithTheWindowState() {
+        {
+            frmMain window;
+            window.show();
+            QCOMPARE(window.chkFixCharset->text(), QString("修正字符集声明"));
+            QVERIFY(window.chkFixCharset->isChecked());
+            QTest::mouseClick(window.chkFixCharset, Qt::LeftButton, {},
+                              QPoint(8, window.chkFixCharset->height() / 2));
+            QVERIFY(!window.chkFixCharset->isChecked());
+            window.close();
+        }
+        QCOMPARE(ReadSetting("FixCharset", "absent"), QString("0"));
+        frmMain window;
+        window.show();
+        QVERIFY(!window.chkFixCharset->isChecked());
+    }
+
+    void fixCharsetTakesFreeRoomAtEverySize_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("designed") << QSize(Px(7875), Px(5895));
+        QTest::newRow("larger") << QSize(1200, 800);
+        QTest::newRow("maximum width, minimum height") << QSize(1900, 430);
+    }
+    void fixCharsetTakesFreeRoomAtEverySize() {
+        QFETCH(QSize, size);
+        frmMain window;
+        window.show();
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        const QRect box = window.chkFixCharset->geometry();
+        QVERIFY(window.rect().contains(box));
+        QVERIFY(box.width() >= window.chkFixCharset->sizeHint().width());
+        for (QWidget* other : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != window.chkFixCharset && other->isVisible())
+                QVERIFY2(!other->geometry().intersects(box), qPrintable(other->objectName()));
     }
 
     void exitButtonClosesTheWindow() {
