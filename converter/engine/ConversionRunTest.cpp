@@ -344,6 +344,11 @@ int ConvertedWithFewDescriptorsLeft(const std::vector<fs::path>& files, int left
 }
 
 TEST(ConversionRunDeathTest, FileThatMeetsTheDescriptorLimitIsTriedAgainOnceItsGroupIsInPlace) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizers' runtime opens descriptors of its own to check a call; with none left
+    // it reports the call as wrong.
+    GTEST_SKIP() << "the sanitizers' runtime needs descriptors this test takes away";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TempFolder folder;
     std::vector<fs::path> files;
