@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
-    libicu-dev libopencc-dev libopencc-data
+    libicu-dev libopencc-dev nlohmann-json3-dev
     libgtest-dev libgmock-dev
     clang-format
     qt6-translations-l10n fonts-noto-cjk
@@ -25,6 +25,8 @@ package_packages=(dpkg-dev)
 bench_packages=(opencc)
 
 wanted=("${build_packages[@]}")
+# npm fetches OpenCC's release package (scripts/fetch-opencc.sh); any npm will do.
+command -v npm >/dev/null || wanted+=(npm)
 case "${1:-}" in
     run) wanted+=("${run_packages[@]}") ;;
     package) wanted+=("${package_packages[@]}") ;;
@@ -47,5 +49,6 @@ if ((${#missing[@]})); then
     $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+scripts/fetch-opencc.sh >/dev/null
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build

@@ -61,15 +61,19 @@ void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, Pag
 // By phrase the page's text is brought to the target's script whole, so its encoding
 // changes nothing more. BIG5 text bound for a traditional target is in that script
 // already: a way through the simplified script and back would turn 日曆 into 日歷.
-ScriptStep MapPageByPhrase(std::u16string& text, EncodingId source, EncodingId target) {
-    const bool traditional = NeedsTraditional(source, target);
-    if (source == EncBig5 && traditional) {
+// With Taiwan's vocabulary the way goes through the mainland's words.
+ScriptStep MapPageByPhrase(std::u16string& text, const ConversionOptions& options) {
+    const bool traditional = NeedsTraditional(options.Source, options.Target);
+    if (options.Source == EncBig5 && traditional) {
         return ScriptStep::Unchanged;
     }
-    text = MapPhrases(PhraseConversion::ToSimplified, text);
+    const bool vocabulary = options.TaiwanVocabulary;
+    text = MapPhrases(
+        vocabulary ? PhraseConversion::FromTaiwanVocabulary : PhraseConversion::ToSimplified, text);
     if (traditional) {
         // BIG5 holds the Taiwan forms.
-        text = MapPhrases(PhraseConversion::ToTaiwan, text);
+        text = MapPhrases(
+            vocabulary ? PhraseConversion::ToTaiwanVocabulary : PhraseConversion::ToTaiwan, text);
     }
     return ScriptStep::Unchanged;
 }
@@ -87,7 +91,7 @@ ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& opti
     const EncodingId contentEncoding = HasUtf8Bom(content) ? EncUtf8 : source;
     Release(content);
     const ScriptStep pageStep =
-        options.Phrases ? MapPageByPhrase(text, source, target) : PageStep(source, target);
+        options.Phrases ? MapPageByPhrase(text, options) : PageStep(source, target);
     // Before the declarations change, so that columns stay those of the file; the names
     // they write are ASCII, which every target holds.
     if (options.ReportLoss || options.Strict) {
@@ -177,9 +181,17 @@ bool Sliceable(const ConversionOptions& options) {
 }
 
 bool TablesAvailable(const ConversionOptions& options) {
-    return ScriptMappingAvailable() &&
-           (!options.Phrases || (PhraseMappingAvailable(PhraseConversion::ToSimplified) &&
-                                 PhraseMappingAvailable(PhraseConversion::ToTaiwan)));
+    if (!ScriptMappingAvailable()) {
+        return false;
+    }
+    if (!options.Phrases) {
+        return true;
+    }
+    return options.TaiwanVocabulary
+               ? PhraseMappingAvailable(PhraseConversion::FromTaiwanVocabulary) &&
+                     PhraseMappingAvailable(PhraseConversion::ToTaiwanVocabulary)
+               : PhraseMappingAvailable(PhraseConversion::ToSimplified) &&
+                     PhraseMappingAvailable(PhraseConversion::ToTaiwan);
 }
 
 } // namespace

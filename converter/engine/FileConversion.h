@@ -28,12 +28,13 @@ struct ConversionOptions {
     bool Force = false;      // converts content that does not fit the source encoding
     RuleTable Rules{};
     // What the command line adds; the window leaves them all unset.
-    bool Phrases = false;    // map by phrase (PhraseMapping.h) instead of character by character
-    bool FixCharset = false; // the page's charset declarations name the target afterwards
-    bool ReportLoss = false; // list in the report the characters that become "?"
-    bool Strict = false;     // fail content that would lose a character or declares another
-                             // charset (declarations are read only with FixCharset)
-    bool DryRun = false;     // everything but the write: the result says what a run would do
+    bool Phrases = false; // map by phrase (PhraseMapping.h) instead of character by character
+    bool TaiwanVocabulary = false; // with Phrases, also Taiwan's words and back (软件, 軟體)
+    bool FixCharset = false;       // the page's charset declarations name the target afterwards
+    bool ReportLoss = false;       // list in the report the characters that become "?"
+    bool Strict = false;           // fail content that would lose a character or declares another
+                                   // charset (declarations are read only with FixCharset)
+    bool DryRun = false;           // everything but the write: the result says what a run would do
     // Without rules, phrases, declarations or a dry run, a file larger than this is read,
     // checked, converted and written in slices of this size, so that memory stays small
     // whatever the file's size.

@@ -1,69 +1,35 @@
 #include "PhraseMapping.h"
 
-#include "ScriptMapping.h"
+#include "OpenccDictionaries.h"
 #include "Utf16.h"
 
-#include <opencc/Lexicon.hpp>
-#include <opencc/MarisaDict.hpp>
-
+#include <array>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 namespace veltran {
 namespace {
 
-std::u32string CodePoints(const std::string& utf8) {
-    std::u32string out;
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    for (size_t i = 0; i < utf8.size();) {
-        const unsigned char lead = s[i];
-        const size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? lead : lead & (0xFF >> (length + 1));
-        for (size_t k = 1; k < length && i + k < utf8.size(); ++k) {
-            c = c << 6 | (s[i + k] & 0x3F);
-        }
-        out.push_back(c);
-        i += length;
+constexpr size_t ConversionCount = 6;
+
+std::u16string ToUtf16(std::u32string_view text) {
+    std::u16string out(text.size() * 2, u'\0');
+    char16_t* end = out.data();
+    for (const char32_t c : text) {
+        end = AppendUtf16(end, c);
     }
+    out.resize(static_cast<size_t>(end - out.data()));
     return out;
 }
 
-struct Entry {
-    std::u32string key;
-    std::u32string value; // the dictionary's first candidate, as OpenCC takes it
-};
-
-// Every entry of one of OpenCC's dictionaries; empty when it cannot be read.
-std::vector<Entry> ReadDictionary(const char* name) {
-    std::vector<Entry> entries;
-    const auto file = std::filesystem::path(VELTRAN_OPENCC_DATA_DIR) / name;
-    std::FILE* stream = std::fopen(file.string().c_str(), "rb");
-    if (!stream) {
-        return entries;
-    }
-    try {
-        const auto dictionary = opencc::MarisaDict::NewFromFile(stream);
-        std::fclose(stream);
-        stream = nullptr;
-        for (const auto& entry : *dictionary->GetLexicon()) {
-            entries.push_back({CodePoints(entry->Key()), CodePoints(entry->GetDefault())});
-        }
-    } catch (...) {
-        if (stream) {
-            std::fclose(stream);
-        }
-        entries.clear();
-    }
-    return entries;
-}
-
 /**
- * Phrases keyed by code points, for the longest match at a place in the text. The first
- * step from the root is a flat table, since most places in a text start no phrase and
+ * One dictionary's keys by code points, for the longest match at a place in the text. The
+ * first step from the root is a flat table, since most places in a text start no key and
  * that lookup decides them; the steps after it go through a hash of (node, code point).
  */
 class PhraseTrie {
@@ -86,8 +52,8 @@ class PhraseTrie {
     }
 
     /**
-     * The length in UTF-16 units of the longest phrase that text[at...] starts with, 0 for
-     * none; value is then its mapped form.
+     * The length in UTF-16 units of the longest key that text[at...] starts with, 0 for
+     * none; value is then its mapped form. Keys reach no further than the end of text.
      */
     size_t LongestMatch(std::u16string_view text, size_t at, std::u16string_view& value) const {
         size_t i = at;
@@ -99,7 +65,7 @@ class PhraseTrie {
                 matched = i - at;
                 value = std::u16string_view(pool_).substr(v.offset, v.length);
             }
-            if (i >= text.size()) {
+            if (i >= text.size() || !hasDeeperKeys_) {
                 break;
             }
             node = Child(node, NextUtf16(text, i));
@@ -107,11 +73,13 @@ class PhraseTrie {
         return matched;
     }
 
+    void Finish() { hasDeeperKeys_ = !children_.empty(); }
+
   private:
     static constexpr std::uint32_t Root = 0;
     static constexpr std::uint32_t NoValue = 0xFFFFFFFF;
 
-    // Where a node's mapped phrase lies in pool_; NoValue for a node that ends no phrase.
+    // Where a node's mapped key lies in pool_; NoValue for a node that ends no key.
     struct Value {
         std::uint32_t offset;
         std::uint32_t length;
@@ -129,6 +97,9 @@ class PhraseTrie {
     }
 
     std::uint32_t Child(std::uint32_t node, char32_t c) const {
+        if (children_.empty()) {
+            return None;
+        }
         const auto found = children_.find(EdgeKey(node, c));
         return found == children_.end() ? None : found->second;
     }
@@ -137,111 +108,233 @@ class PhraseTrie {
     std::unordered_map<std::uint64_t, std::uint32_t> children_;
     std::vector<Value> values_{{NoValue, 0}}; // per node, the root first
     std::u16string pool_;
+    bool hasDeeperKeys_ = false; // false: every key is one code point of the flat table
 };
 
-struct PhraseTables {
-    PhraseTrie phrases;
-    CharacterTable characters; // the character dictionary, then the variants when there are
+using TrieCache = std::map<std::string, std::shared_ptr<const PhraseTrie>>;
+
+/** A dictionary of a configuration: one file's trie, or a group of them (see DictionarySource). */
+class Matcher {
+  public:
+    /** Nothing when a file cannot be read. */
+    static std::optional<Matcher> Build(const DictionarySource& source, TrieCache& tries) {
+        Matcher matcher;
+        if (!source.File.empty()) {
+            auto& trie = tries[source.File];
+            if (!trie) {
+                const DictionaryEntries entries = ReadDictionary(source.File);
+                if (entries.empty()) {
+                    return std::nullopt;
+                }
+                auto built = std::make_shared<PhraseTrie>();
+                for (const auto& entry : entries) {
+                    built->Insert(entry.Key, ToUtf16(entry.Values.front()));
+                }
+                built->Finish();
+                trie = std::move(built);
+            }
+            matcher.trie_ = trie;
+            return matcher;
+        }
+        matcher.union_ = source.Union;
+        for (const auto& member : source.Members) {
+            auto built = Build(member, tries);
+            if (!built) {
+                return std::nullopt;
+            }
+            matcher.members_.push_back(std::move(*built));
+        }
+        return matcher;
+    }
+
+    /** As PhraseTrie::LongestMatch, by the group's rule. */
+    size_t Match(std::u16string_view text, size_t at, std::u16string_view& value) const {
+        if (trie_) {
+            return trie_->LongestMatch(text, at, value);
+        }
+        size_t best = 0;
+        for (const Matcher& member : members_) {
+            std::u16string_view found;
+            if (const size_t length = member.Match(text, at, found); length > best) {
+                best = length;
+                value = found;
+                if (!union_) {
+                    break;
+                }
+            }
+        }
+        return best;
+    }
+
+  private:
+    std::shared_ptr<const PhraseTrie> trie_;
+    bool union_ = false;
+    std::vector<Matcher> members_;
+};
+
+// Longest match at each place of the segment; what no key matches stays, a code point at a time.
+void Convert(const Matcher& matcher, std::u16string_view segment, std::u16string& out) {
+    std::u16string_view value;
+    for (size_t i = 0; i < segment.size();) {
+        if (const size_t length = matcher.Match(segment, i, value); length > 0) {
+            out += value;
+            i += length;
+        } else {
+            const size_t start = i;
+            NextUtf16(segment, i);
+            out.append(segment.substr(start, i - start));
+        }
+    }
+}
+
+bool AnyMatch(const Matcher& matcher, std::u16string_view text) {
+    std::u16string_view value;
+    for (size_t i = 0; i < text.size();) {
+        if (matcher.Match(text, i, value) > 0) {
+            return true;
+        }
+        NextUtf16(text, i);
+    }
+    return false;
+}
+
+struct Pipeline {
+    std::vector<Matcher> normalization;
+    std::optional<Matcher> segmentation;
+    std::vector<Matcher> chain;
     bool available = false;
 };
 
-std::u16string ToUtf16(std::u32string_view text, const CharacterTable& map) {
-    std::u16string out(text.size() * 2, u'\0');
-    char16_t* end = out.data();
-    for (const char32_t c : text) {
-        end = AppendUtf16(end, map.Map(c));
+Pipeline BuildPipeline(const char* name) {
+    Pipeline pipeline;
+    const auto configuration = ReadConfiguration(name);
+    if (!configuration || configuration->Chain.empty()) {
+        return pipeline;
     }
-    out.resize(static_cast<size_t>(end - out.data()));
+    TrieCache tries;
+    const auto buildAll = [&](const std::vector<DictionarySource>& sources,
+                              std::vector<Matcher>& matchers) {
+        for (const auto& source : sources) {
+            auto matcher = Matcher::Build(source, tries);
+            if (!matcher) {
+                return false;
+            }
+            matchers.push_back(std::move(*matcher));
+        }
+        return true;
+    };
+    if (!buildAll(configuration->Normalization, pipeline.normalization) ||
+        !buildAll(configuration->Chain, pipeline.chain)) {
+        return pipeline;
+    }
+    if (configuration->Segmentation) {
+        pipeline.segmentation = Matcher::Build(*configuration->Segmentation, tries);
+        if (!pipeline.segmentation) {
+            return pipeline;
+        }
+    }
+    pipeline.available = true;
+    return pipeline;
+}
+
+// One segment through every conversion of the chain, the last one writing into out.
+void ConvertSegment(const std::vector<Matcher>& chain, std::u16string_view segment,
+                    std::u16string& out) {
+    if (chain.size() == 1) {
+        Convert(chain.front(), segment, out);
+        return;
+    }
+    std::u16string current;
+    std::u16string next;
+    Convert(chain.front(), segment, current);
+    for (size_t k = 1; k + 1 < chain.size(); ++k) {
+        next.clear();
+        Convert(chain[k], current, next);
+        current.swap(next);
+    }
+    Convert(chain.back(), current, out);
+}
+
+std::u16string Run(const Pipeline& pipeline, std::u16string_view text) {
+    std::u16string normalized;
+    std::u16string_view current = text;
+    for (const Matcher& step : pipeline.normalization) {
+        // Most texts hold none of the characters normalized: they are not copied.
+        if (AnyMatch(step, current)) {
+            std::u16string next;
+            next.reserve(current.size());
+            Convert(step, current, next);
+            normalized.swap(next);
+            current = normalized;
+        }
+    }
+    std::u16string out;
+    out.reserve(current.size() + current.size() / 8);
+    if (!pipeline.segmentation) {
+        ConvertSegment(pipeline.chain, current, out);
+        return out;
+    }
+    // A segment is a longest match of the segmentation's dictionary, or a run of text
+    // between them.
+    std::u16string_view value;
+    size_t runStart = 0;
+    for (size_t i = 0; i < current.size();) {
+        if (const size_t length = pipeline.segmentation->Match(current, i, value); length > 0) {
+            if (runStart < i) {
+                ConvertSegment(pipeline.chain, current.substr(runStart, i - runStart), out);
+            }
+            ConvertSegment(pipeline.chain, current.substr(i, length), out);
+            i += length;
+            runStart = i;
+        } else {
+            NextUtf16(current, i);
+        }
+    }
+    if (runStart < current.size()) {
+        ConvertSegment(pipeline.chain, current.substr(runStart), out);
+    }
     return out;
 }
 
-PhraseTables BuildTables(const char* phraseFile, const char* characterFile,
-                         const char* variantFile) {
-    PhraseTables tables;
-    const auto phrases = ReadDictionary(phraseFile);
-    const auto characters = ReadDictionary(characterFile);
-    const auto variants = variantFile ? ReadDictionary(variantFile) : std::vector<Entry>{};
-    tables.available =
-        !phrases.empty() && !characters.empty() && (!variantFile || !variants.empty());
-    if (!tables.available) {
-        return tables;
-    }
-    // Both character dictionaries map one code point to one, so the variants, which act on
-    // every character of the first step's result, fold into one table with it.
-    CharacterTable characterTable;
-    CharacterTable variantTable;
-    std::vector<char32_t> keys;
-    for (const auto& [dictionary, table] :
-         {std::pair{&characters, &characterTable}, std::pair{&variants, &variantTable}}) {
-        for (const auto& [key, value] : *dictionary) {
-            if (key.size() == 1 && value.size() == 1) {
-                table->Set(key[0], value[0]);
-                keys.push_back(key[0]);
-            }
-        }
-    }
-    for (const char32_t key : keys) {
-        tables.characters.Set(key, variantTable.Map(characterTable.Map(key)));
-    }
-    for (const auto& [key, value] : phrases) {
-        tables.phrases.Insert(key, ToUtf16(value, variantTable));
-    }
-    return tables;
-}
-
-const PhraseTables& Tables(PhraseConversion conversion) {
-    // Each built on first use; the language makes these initialisations thread-safe.
-    switch (conversion) {
-    case PhraseConversion::ToSimplified: {
-        static const PhraseTables tables =
-            BuildTables("TSPhrases.ocd2", "TSCharacters.ocd2", nullptr);
-        return tables;
-    }
-    case PhraseConversion::ToTraditional: {
-        static const PhraseTables tables =
-            BuildTables("STPhrases.ocd2", "STCharacters.ocd2", nullptr);
-        return tables;
-    }
-    default: {
-        static const PhraseTables tables =
-            BuildTables("STPhrases.ocd2", "STCharacters.ocd2", "TWVariants.ocd2");
-        return tables;
-    }
-    }
+const Pipeline& PipelineOf(PhraseConversion conversion) {
+    // Each built on first use, once, whichever thread asks first.
+    static std::array<std::once_flag, ConversionCount> built;
+    static std::array<Pipeline, ConversionCount> pipelines;
+    const auto index = static_cast<size_t>(conversion);
+    std::call_once(built[index],
+                   [&] { pipelines[index] = BuildPipeline(ConfigurationName(conversion)); });
+    return pipelines[index];
 }
 
 } // namespace
 
-std::u16string MapPhrases(PhraseConversion conversion, std::u16string_view text) {
-    const PhraseTables& tables = Tables(conversion);
-    std::u16string out(text.size() + 2, u'\0');
-    char16_t* end = out.data();
-    std::u16string_view phrase;
-    for (size_t i = 0; i < text.size();) {
-        // Grow only when a phrase or a character could outrun the room left.
-        if (static_cast<size_t>(out.data() + out.size() - end) < 64) {
-            const auto used = static_cast<size_t>(end - out.data());
-            out.resize(out.size() * 2 + 64);
-            end = out.data() + used;
-        }
-        if (const size_t length = tables.phrases.LongestMatch(text, i, phrase); length > 0) {
-            if (phrase.size() > static_cast<size_t>(out.data() + out.size() - end)) {
-                const auto used = static_cast<size_t>(end - out.data());
-                out.resize(out.size() * 2 + phrase.size());
-                end = out.data() + used;
-            }
-            end = std::copy(phrase.begin(), phrase.end(), end);
-            i += length;
-        } else {
-            end = AppendUtf16(end, tables.characters.Map(NextUtf16(text, i)));
-        }
+const char* ConfigurationName(PhraseConversion conversion) {
+    switch (conversion) {
+    case PhraseConversion::ToSimplified:
+        return "t2s";
+    case PhraseConversion::ToTraditional:
+        return "s2t";
+    case PhraseConversion::ToTaiwan:
+        return "s2tw";
+    case PhraseConversion::ToTaiwanVocabulary:
+        return "s2twp";
+    case PhraseConversion::FromTaiwan:
+        return "tw2s";
+    default:
+        return "tw2sp";
     }
-    out.resize(static_cast<size_t>(end - out.data()));
-    return out;
+}
+
+std::u16string MapPhrases(PhraseConversion conversion, std::u16string_view text) {
+    const Pipeline& pipeline = PipelineOf(conversion);
+    if (!pipeline.available) {
+        return std::u16string(text);
+    }
+    return Run(pipeline, text);
 }
 
 bool PhraseMappingAvailable(PhraseConversion conversion) {
-    return Tables(conversion).available;
+    return PipelineOf(conversion).available;
 }
 
 } // namespace veltran

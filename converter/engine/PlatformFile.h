@@ -170,4 +170,7 @@ void FlushFolderToDisk(const std::filesystem::path& folder);
  */
 void IgnoreFileSizeLimitSignal() noexcept;
 
+/** The folder of the running program's executable; empty when the platform does not say. */
+std::filesystem::path ProgramFolder() noexcept;
+
 } // namespace veltran

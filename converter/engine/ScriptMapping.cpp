@@ -4,14 +4,13 @@
 #include "Transcode.h"
 #include "Utf16.h"
 
-#include <opencc/Lexicon.hpp>
-#include <opencc/MarisaDict.hpp>
+#include "OpenccDictionaries.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace veltran {
@@ -30,59 +29,52 @@ void CharacterTable::Set(char32_t from, char32_t to) {
 
 namespace {
 
-// The single code point of a UTF-8 string, or nothing when it holds more or less.
-std::optional<char32_t> SingleCodePoint(const std::string& utf8) {
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const size_t n = utf8.size();
-    if (n == 1 && s[0] < 0x80) {
-        return s[0];
-    }
-    if (n == 2 && (s[0] & 0xE0) == 0xC0) {
-        return char32_t(s[0] & 0x1F) << 6 | (s[1] & 0x3F);
-    }
-    if (n == 3 && (s[0] & 0xF0) == 0xE0) {
-        return char32_t(s[0] & 0x0F) << 12 | char32_t(s[1] & 0x3F) << 6 | (s[2] & 0x3F);
-    }
-    if (n == 4 && (s[0] & 0xF8) == 0xF0) {
-        return char32_t(s[0] & 0x07) << 18 | char32_t(s[1] & 0x3F) << 12 |
-               char32_t(s[2] & 0x3F) << 6 | (s[3] & 0x3F);
-    }
-    return std::nullopt;
-}
-
 using CharacterPairs = std::vector<std::pair<char32_t, char32_t>>;
 
-// Each single-character key with its first single-character candidate, or with each of
-// its single-character candidates in the dictionary's order.
-CharacterPairs ReadCharacterDictionary(const char* name, bool everyCandidate = false) {
+// What a conversion of a configuration does to a character that starts no phrase: the
+// entries of its dictionaries that map one character to one (the others hold phrases),
+// each with its first candidate or with every candidate in the dictionary's order. An
+// earlier dictionary's entry wins, as in the conversion.
+CharacterPairs CharacterPairsOf(const DictionarySource& conversion, bool everyCandidate = false) {
     CharacterPairs pairs;
-    const auto file = std::filesystem::path(VELTRAN_OPENCC_DATA_DIR) / name;
-    std::FILE* stream = std::fopen(file.string().c_str(), "rb");
-    if (!stream) {
-        return pairs;
-    }
-    try {
-        const auto dictionary = opencc::MarisaDict::NewFromFile(stream);
-        std::fclose(stream);
-        stream = nullptr;
-        for (const auto& entry : *dictionary->GetLexicon()) {
-            const auto from = SingleCodePoint(entry->Key());
-            const auto candidates =
-                everyCandidate ? entry->Values() : std::vector{entry->GetDefault()};
-            for (const std::string& candidate : candidates) {
-                const auto to = SingleCodePoint(candidate);
-                if (from && to) {
-                    pairs.emplace_back(*from, *to);
+    std::unordered_set<char32_t> seen;
+    for (const std::string& file : DictionaryFiles(conversion)) {
+        const DictionaryEntries entries = ReadDictionary(file);
+        const auto singleCharacter = [](const DictionaryEntry& entry) {
+            return entry.Key.size() == 1 && entry.Values.front().size() == 1;
+        };
+        if (entries.empty() || !std::all_of(entries.begin(), entries.end(), singleCharacter)) {
+            continue;
+        }
+        for (const DictionaryEntry& entry : entries) {
+            if (!seen.insert(entry.Key[0]).second) {
+                continue;
+            }
+            for (const std::u32string& value : entry.Values) {
+                if (value.size() == 1) {
+                    pairs.emplace_back(entry.Key[0], value[0]);
+                }
+                if (!everyCandidate) {
+                    break;
                 }
             }
         }
-    } catch (...) {
-        if (stream) {
-            std::fclose(stream);
-        }
-        pairs.clear();
     }
     return pairs;
+}
+
+// The character pairs of one conversion of a configuration (its normalization first);
+// empty when the configuration cannot be read or has no such conversion.
+CharacterPairs ConfigurationPairs(const std::optional<OpenccConfiguration>& configuration,
+                                  bool normalization, size_t conversion,
+                                  bool everyCandidate = false) {
+    if (!configuration) {
+        return {};
+    }
+    const auto& conversions = normalization ? configuration->Normalization : configuration->Chain;
+    return conversion < conversions.size()
+               ? CharacterPairsOf(conversions[conversion], everyCandidate)
+               : CharacterPairs{};
 }
 
 CharacterTable ToPairsTable(const CharacterPairs& pairs) {
@@ -116,11 +108,18 @@ struct ScriptTables {
 
 ScriptTables BuildScriptTables() {
     ScriptTables tables;
-    const auto traditionalToSimplified = ReadCharacterDictionary("TSCharacters.ocd2");
-    const auto simplifiedToTraditional = ReadCharacterDictionary("STCharacters.ocd2");
-    const auto taiwanPairs = ReadCharacterDictionary("TWVariants.ocd2");
+    // The characters of OpenCC's configurations t2s and s2tw, without their phrases.
+    const auto toSimplifiedConfiguration = ReadConfiguration("t2s");
+    const auto toTaiwanConfiguration = ReadConfiguration("s2tw");
+    const auto traditionalToSimplified = ConfigurationPairs(toSimplifiedConfiguration, false, 0);
+    const auto simplifiedToTraditional = ConfigurationPairs(toTaiwanConfiguration, false, 0);
+    const auto taiwanPairs = ConfigurationPairs(toTaiwanConfiguration, false, 1);
+    // Both normalize the compatibility ideographs (U+F900 and on) before anything else.
+    const auto toSimplifiedNormalization = ConfigurationPairs(toSimplifiedConfiguration, true, 0);
+    const auto toTaiwanNormalization = ConfigurationPairs(toTaiwanConfiguration, true, 0);
     tables.available = !traditionalToSimplified.empty() && !simplifiedToTraditional.empty() &&
-                       !taiwanPairs.empty();
+                       !taiwanPairs.empty() && !toSimplifiedNormalization.empty() &&
+                       !toTaiwanNormalization.empty();
 
     std::vector<char32_t> mappedSomewhere;
     for (const auto& [from, to] : traditionalToSimplified) {
@@ -161,7 +160,7 @@ ScriptTables BuildScriptTables() {
     // BIG5 characters then survive their way through the simplified script.
     const auto holdsBig5 = [](char32_t c) { return CodePageHolds(CodePage::Big5950, c); };
     std::vector<std::pair<char32_t, char32_t>> big5Alternatives;
-    for (const auto& [from, to] : ReadCharacterDictionary("STCharacters.ocd2", true)) {
+    for (const auto& [from, to] : ConfigurationPairs(toTaiwanConfiguration, false, 0, true)) {
         big5Alternatives.emplace_back(from, taiwanVariants.Map(to));
     }
     for (const auto& [traditional, simplified] : traditionalToSimplified) {
@@ -173,6 +172,21 @@ ScriptTables BuildScriptTables() {
             tables.big5ToTraditional.Set(from, to);
             mappedSomewhere.push_back(from);
         }
+    }
+
+    // A compatibility ideograph takes the way of the character it normalizes to.
+    for (const auto& [from, to] : toSimplifiedNormalization) {
+        SetKeepingCodePage(tables.toSimplified, CodePage::Gbk936, from,
+                           tables.toSimplified.Map(to));
+        SetKeepingCodePage(tables.toSimplifiedOutsideGb2312, CodePage::Gbk936, from,
+                           tables.toSimplifiedOutsideGb2312.Map(to));
+        mappedSomewhere.push_back(from);
+    }
+    for (const auto& [from, to] : toTaiwanNormalization) {
+        for (CharacterTable* table : {&tables.toTraditional, &tables.big5ToTraditional}) {
+            SetKeepingCodePage(*table, CodePage::Big5950, from, table->Map(to));
+        }
+        mappedSomewhere.push_back(from);
     }
 
     // Outside the keys of both tables the composition is the identity.

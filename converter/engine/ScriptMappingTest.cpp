@@ -17,11 +17,11 @@ struct StepCase {
 };
 
 TEST(ScriptMapping, StepsOutsideGb2312KeepWhatSimplifiedChineseWritesAsItIs) {
-    // Each of 乾吒薹於甯後徵夥菸摺麴醣麽榘捱 has a simplified form in the full mapping.
-    const std::u16string gb2312Kept = u"乾隆哪吒蒜薹於甯後徵夥菸摺麴醣麽榘捱";
+    // Each of 乾吒薹於後徵夥菸摺麴醣麽榘捱 has a simplified form in the full mapping.
+    const std::u16string gb2312Kept = u"乾隆哪吒蒜薹於後徵夥菸摺麴醣麽榘捱";
     const std::vector<StepCase> cases{
         {"full mapping rewrites them", ScriptStep::ToSimplified, gb2312Kept,
-         u"干隆哪咤蒜苔于宁后征伙烟折曲糖么矩挨"},
+         u"干隆哪咤蒜苔于后征伙烟折曲糖么矩挨"},
         {"GB2312 characters stay", ScriptStep::ToSimplifiedOutsideGb2312, gb2312Kept, gb2312Kept},
         {"traditional forms GBK adds are mapped", ScriptStep::ToSimplifiedOutsideGb2312,
          u"頭髮飛揚，國語", u"头发飞扬，国语"},
