@@ -62,6 +62,7 @@ ConversionOptions OptionsFor(const ConversionRequest& request) {
             .WriteMark = request.writeMark,
             .Force = request.force,
             .Phrases = request.phrases,
+            .TaiwanVocabulary = request.taiwanVocabulary,
             .FixCharset = request.fixCharset,
             .ReportLoss = true,
             .Strict = request.strict,

@@ -39,6 +39,7 @@ struct Option {
     std::string_view shortName; // empty when there is none
     bool takesValue;
     Handler handle;
+    bool valueAfterEquals = false; // takes a value only as --name=value, and may go without
 };
 
 std::string SetEncoding(std::optional<EncodingId>& slot, std::string_view option,
@@ -122,7 +123,14 @@ const std::vector<Option> Options{
      }},
     {"--dry-run", "", false, Flag(&ConversionRequest::dryRun)},
     {"--strict", "", false, Flag(&ConversionRequest::strict)},
-    {"--phrases", "", false, Flag(&ConversionRequest::phrases)},
+    {"--phrases", "", false,
+     [](Collected& c, const std::string& v) {
+         c.request.phrases = true;
+         c.request.taiwanVocabulary = v == "tw";
+         return v.empty() || v == "tw" ? std::string()
+                                       : "unknown vocabulary '" + v + "' for --phrases (use tw)";
+     },
+     true},
     {"--fix-charset", "", false, Flag(&ConversionRequest::fixCharset)},
     {"--jobs", "-j", true,
      [](Collected& c, const std::string& v) { return SetJobs(c.request.jobs, v); }},
@@ -181,6 +189,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             } else {
                 return UsageError{name + " needs a value"};
             }
+        } else if (equals != std::string::npos && option->valueAfterEquals) {
+            value = arg.substr(equals + 1);
         } else if (equals != std::string::npos) {
             return UsageError{name + " takes no value"};
         }
@@ -228,6 +238,8 @@ std::string UsageText() {
            "                        dictionaries (as opencc -c t2s, then s2tw for BIG5\n"
            "                        output), so that 头发 becomes 頭髮 and 乾隆 stays; BIG5\n"
            "                        text bound for BIG5 or UTF-8 keeps its characters\n"
+           "  --phrases=tw          the same with Taiwan's words and back (as tw2sp, then\n"
+           "                        s2twp for BIG5 output): 软件 and 軟體, 鼠标 and 滑鼠\n"
            "  --fix-charset         rewrite the charset declarations of each page to the new\n"
            "                        encoding: <meta charset>, <meta http-equiv> content, the\n"
            "                        XML declaration, CSS @charset, ASP CODEPAGE= and\n"

@@ -23,6 +23,7 @@ struct ConversionRequest {
     bool dryRun = false;
     bool strict = false;
     bool phrases = false;
+    bool taiwanVocabulary = false; // --phrases=tw
     bool fixCharset = false;
     bool quiet = false;
     unsigned jobs = 0; // 0: one per core

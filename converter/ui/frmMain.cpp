@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -166,14 +167,15 @@ void frmMain::CreateControls() {
 
     for (QLabel* sizedToText : {lblFiles, Label1})
         sizedToText->adjustSize();
+    CreateMappingControls();
 }
 
 void frmMain::SetTabOrder() {
-    const QList<QWidget*> order{lstFiles,   cmdStartConvert, cmdStopConvert, cmdAddFile,
-                                cmdAddDir,  cmdRemoveFile,   cmdRemoveUnsel, cmdRemoveAll,
-                                cmdAbout,   cmdExit,         chkBackup,      chkText,
-                                cmdReplace, optFrmUTF8,      optFrmGb,       optFrmBig5,
-                                optUtf8,    optGb,           optBig5,        chkU8BOM};
+    const QList<QWidget*> order{
+        lstFiles,       cmdStartConvert, cmdStopConvert, cmdAddFile, cmdAddDir, cmdRemoveFile,
+        cmdRemoveUnsel, cmdRemoveAll,    cmdAbout,       cmdExit,    chkBackup, chkText,
+        cmdReplace,     optFrmUTF8,      optFrmGb,       optFrmBig5, optUtf8,   optGb,
+        optBig5,        chkU8BOM,        cmbMapping};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -189,6 +191,7 @@ void frmMain::Load() {
         move(screen->availableGeometry().center() - rect().center());
     if (veltran::ReadSettingNumber(QStringLiteral("Window")) == 2)
         setWindowState(Qt::WindowMaximized);
+    LoadMapping();
 }
 
 void frmMain::ConnectHandlers() {
@@ -205,7 +208,7 @@ QList<QWidget*> frmMain::LaidOutControls() const {
     return {lblFiles,       lstFiles,   cmdConvertInfo, lblInfo,       cmdStartConvert,
             cmdStopConvert, cmdAddFile, cmdAddDir,      cmdRemoveFile, cmdRemoveUnsel,
             cmdRemoveAll,   cmdAbout,   cmdExit,        chkBackup,     chkText,
-            freFrmCode,     freCode,    Label1,         cmdReplace};
+            freFrmCode,     freCode,    Label1,         cmdReplace,    cmbMapping};
 }
 
 void frmMain::RecordControlLayout(QWidget* control) {
@@ -265,6 +268,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // can take seconds; most closes find the state already stored and write nothing.
     if (veltran::ReadSetting(QStringLiteral("Window"), QString()) != QLatin1String(stateText))
         veltran::WriteSetting(QStringLiteral("Window"), QLatin1String(stateText));
+    SaveMapping();
     // A long operation waiting in YieldEvents sees this and stops at once.
     Closing = true;
     event->accept();

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -73,6 +74,7 @@ class frmMain : public QWidget {
     QGroupBox* freFrmCode;
     QLabel* Label1; // the link to the home page
     QCheckBox* chkU8BOM;
+    QComboBox* cmbMapping; // the simplified/traditional mapping (see Mapping)
     LineControl* Line1;
     LineControl* Line2;
 
@@ -167,6 +169,13 @@ class frmMain : public QWidget {
     void AppendEntries(const std::vector<std::filesystem::path>& paths);
     void RemoveEntries(bool keepSelected);
     void EnableListButtons();
+
+    // The choice of the simplified/traditional mapping (frmMainMapping.cpp).
+    enum class Mapping { Characters, Phrases, TaiwanPhrases }; // cmbMapping's entries
+    void CreateMappingControls();
+    Mapping ChosenMapping() const;
+    void LoadMapping();
+    void SaveMapping();
 
     // The rule and target option handlers (frmMainRules.cpp).
     void ConnectRuleHandlers();

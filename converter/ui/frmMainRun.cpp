@@ -9,6 +9,7 @@
 #include "StartUp.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFrame>
@@ -63,7 +64,9 @@ class frmMain::WindowBatchHost : public BatchHost {
                        .KeepBackup = settings.KeepBackup,
                        .ApplyRules = options.ApplyRules,
                        .WriteMark = options.WriteMark,
-                       .Rules = ProgramRuleTable()});
+                       .Rules = ProgramRuleTable(),
+                       .Phrases = settings.Phrases,
+                       .TaiwanVocabulary = settings.TaiwanVocabulary});
     }
 
     std::vector<ConversionResult> TakeResults(bool everything) override {
@@ -86,6 +89,8 @@ void frmMain::cmdStartConvert_Click() {
         return;
     }
     settings.KeepBackup = chkBackup->isChecked();
+    settings.Phrases = ChosenMapping() != Mapping::Characters;
+    settings.TaiwanVocabulary = ChosenMapping() == Mapping::TaiwanPhrases;
     if (!settings.KeepBackup &&
         ShowMessage(QStringLiteral("处理过程将覆写源文件并且不再提示，请做好备份措施。"
                                    "虽然您可以随时终止处理过程，但已处理的文件将不可再还原。"
@@ -137,7 +142,8 @@ void frmMain::cmdStartConvert_Click() {
 
 void frmMain::EnterRunningState() {
     ClearSelection();
-    for (QWidget* control : QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText})
+    for (QWidget* control :
+         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, cmbMapping})
         control->setEnabled(false);
     cmdStopConvert->setEnabled(true);
     for (QPushButton* button :
@@ -149,7 +155,8 @@ void frmMain::EnterRunningState() {
 }
 
 void frmMain::LeaveRunningState() {
-    for (QWidget* control : QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText})
+    for (QWidget* control :
+         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, cmbMapping})
         control->setEnabled(true);
     cmdStopConvert->setEnabled(false);
     cmdConvertInfo->hide();

@@ -8,6 +8,7 @@
 #include "WindowTesting.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +37,7 @@ const QStringList RecordedControls{
     "lblFiles",       "lstFiles",   "cmdConvertInfo", "lblInfo",       "cmdStartConvert",
     "cmdStopConvert", "cmdAddFile", "cmdAddDir",      "cmdRemoveFile", "cmdRemoveUnsel",
     "cmdRemoveAll",   "cmdAbout",   "cmdExit",        "chkBackup",     "chkText",
-    "freFrmCode",     "freCode",    "Label1",         "cmdReplace"};
+    "freFrmCode",     "freCode",    "Label1",         "cmdReplace",    "cmbMapping"};
 
 } // namespace
 
@@ -160,7 +161,8 @@ class MainWindowTest : public QObject {
                               "cmdAddDir",  "cmdRemoveFile",   "cmdRemoveUnsel", "cmdRemoveAll",
                               "cmdAbout",   "cmdExit",         "chkBackup",      "chkText",
                               "cmdReplace", "optFrmUTF8",      "optFrmGb",       "optFrmBig5",
-                              "optUtf8",    "optGb",           "optBig5",        "chkU8BOM"}));
+                              "optUtf8",    "optGb",           "optBig5",        "chkU8BOM",
+                              "cmbMapping"}));
     }
 
     void layoutTableHoldsTheDesignedRatios() {
@@ -324,6 +326,19 @@ class MainWindowTest : public QObject {
         QFile file(store);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().startsWith("; untouched"));
+    }
+
+    void mappingChoiceIsKeptWithTheWindowState() {
+        {
+            frmMain window;
+            window.show();
+            QCOMPARE(window.cmbMapping->currentText(), QString("逐字转换"));
+            window.cmbMapping->setCurrentIndex(2);
+            window.close();
+        }
+        QCOMPARE(ReadSetting("Mapping", "absent"), QString("2"));
+        frmMain window;
+        QCOMPARE(window.cmbMapping->currentText(), QString("台湾用语"));
     }
 
     void exitButtonClosesTheWindow() {
