@@ -21,8 +21,9 @@ build_packages=(
 run_packages=(xvfb xauth imagemagick xdg-utils openbox x11-utils xdotool)
 # dpkg-shlibdeps finds the package's library dependencies.
 package_packages=(dpkg-dev)
-# The opencc command: the phrase benchmark's peer, and the maker of the phrase fixtures.
-bench_packages=(opencc)
+# The opencc command: the phrase benchmark's second peer, and opencc_dict for the phrase
+# fixtures; what building OpenCC 1.4.2's own command from its package needs.
+bench_packages=(opencc libmarisa-dev rapidjson-dev libtclap-dev)
 
 wanted=("${build_packages[@]}")
 # npm fetches OpenCC's release package (scripts/fetch-opencc.sh); any npm will do.
