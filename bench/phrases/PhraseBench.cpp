@@ -176,15 +176,19 @@ void Compare(ChildLauncher& launcher, const fs::path& cli, const fs::path& folde
         const OpenccRun* run = &best[k];
         const std::string name = peers[k / 2].label + (k % 2 ? " < FILE (by line)" : " -i FILE");
         const std::string theirs = ReadFile(run->output);
-        const bool same = Encode(theirs, d.target) == output;
+        const std::string theirsEncoded = Encode(theirs, d.target);
+        const bool same = theirsEncoded == output;
         std::printf("  %-38s %6.2f s %6.1f MB/s %6.1f MB peak  ratio %5.2f  output %s",
                     name.c_str(), run->seconds, size / run->seconds, run->maxRssKb / 1024.0,
                     run->seconds / veltranSeconds, same ? "identical after encoding" : "differs");
         if (!same) {
-            const std::string ours = veltran::EncodeContent(
-                veltran::DecodeContent(output, d.target, veltran::ScriptStep::Unchanged),
-                veltran::EncUtf8, veltran::ScriptStep::Unchanged);
-            std::printf(" (%s)", Difference(theirs, ours).c_str());
+            // Both as the target holds them, back in UTF-8.
+            const auto asUtf8 = [&](const std::string& bytes) {
+                return veltran::EncodeContent(
+                    veltran::DecodeContent(bytes, d.target, veltran::ScriptStep::Unchanged),
+                    veltran::EncUtf8, veltran::ScriptStep::Unchanged);
+            };
+            std::printf(" (%s)", Difference(asUtf8(theirsEncoded), asUtf8(output)).c_str());
         }
         std::printf("\n");
     }
@@ -222,11 +226,11 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() / ("phrase-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);
 
-    std::printf(
-        "best of %d rounds, each a new process that loads its dictionaries; ratio =\n"
-        "opencc time / veltran-cli time. opencc 1.1.6 -i cuts a file into 1 MiB pieces and\n"
-        "so misses a phrase across a cut; by line it maps every phrase, as veltran-cli does.\n",
-        Rounds);
+    std::printf("best of %d rounds, each a new process that loads its dictionaries; ratio =\n"
+                "opencc time / veltran-cli time. Both opencc commands cut a file (and 1.1.6 its\n"
+                "standard input too) into 1 MiB pieces and so miss a phrase across a cut, which\n"
+                "veltran-cli maps: outputs then differ in a few characters per 1 MiB.\n",
+                Rounds);
     Compare(launcher, cli, folder,
             {"BIG5 -> GB (t2s)",
              corpus.big5,

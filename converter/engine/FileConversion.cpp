@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace veltran {
 namespace {
@@ -62,18 +63,25 @@ void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, Pag
 // changes nothing more. BIG5 text bound for a traditional target is in that script
 // already: a way through the simplified script and back would turn 日曆 into 日歷.
 // With Taiwan's vocabulary the way goes through the mainland's words.
-ScriptStep MapPageByPhrase(std::u16string& text, const ConversionOptions& options) {
+std::vector<PhraseConversion> PhraseSteps(const ConversionOptions& options) {
     const bool traditional = NeedsTraditional(options.Source, options.Target);
     if (options.Source == EncBig5 && traditional) {
-        return ScriptStep::Unchanged;
+        return {};
     }
     const bool vocabulary = options.TaiwanVocabulary;
-    text = MapPhrases(
-        vocabulary ? PhraseConversion::FromTaiwanVocabulary : PhraseConversion::ToSimplified, text);
+    std::vector<PhraseConversion> steps{vocabulary ? PhraseConversion::FromTaiwanVocabulary
+                                                   : PhraseConversion::ToSimplified};
     if (traditional) {
         // BIG5 holds the Taiwan forms.
-        text = MapPhrases(
-            vocabulary ? PhraseConversion::ToTaiwanVocabulary : PhraseConversion::ToTaiwan, text);
+        steps.push_back(vocabulary ? PhraseConversion::ToTaiwanVocabulary
+                                   : PhraseConversion::ToTaiwan);
+    }
+    return steps;
+}
+
+ScriptStep MapPageByPhrase(std::u16string& text, const ConversionOptions& options) {
+    for (const PhraseConversion step : PhraseSteps(options)) {
+        text = MapPhrases(step, text);
     }
     return ScriptStep::Unchanged;
 }
@@ -184,14 +192,14 @@ bool TablesAvailable(const ConversionOptions& options) {
     if (!ScriptMappingAvailable()) {
         return false;
     }
-    if (!options.Phrases) {
-        return true;
+    if (options.Phrases) {
+        for (const PhraseConversion step : PhraseSteps(options)) {
+            if (!PhraseMappingAvailable(step)) {
+                return false;
+            }
+        }
     }
-    return options.TaiwanVocabulary
-               ? PhraseMappingAvailable(PhraseConversion::FromTaiwanVocabulary) &&
-                     PhraseMappingAvailable(PhraseConversion::ToTaiwanVocabulary)
-               : PhraseMappingAvailable(PhraseConversion::ToSimplified) &&
-                     PhraseMappingAvailable(PhraseConversion::ToTaiwan);
+    return true;
 }
 
 } // namespace

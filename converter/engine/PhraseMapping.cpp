@@ -3,6 +3,7 @@
 #include "OpenccDictionaries.h"
 #include "Utf16.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -36,7 +37,8 @@ class PhraseTrie {
   public:
     static constexpr std::uint32_t None = 0;
 
-    void Insert(std::u32string_view key, std::u16string_view value) {
+    /** Adds a key; a key already there keeps its value unless replace. */
+    void Insert(std::u32string_view key, std::u16string_view value, bool replace = true) {
         std::uint32_t node = Root;
         for (const char32_t c : key) {
             std::uint32_t& child = ChildSlot(node, c);
@@ -45,6 +47,9 @@ class PhraseTrie {
                 values_.push_back({NoValue, 0});
             }
             node = child;
+        }
+        if (!replace && values_[node].offset != NoValue) {
+            return;
         }
         values_[node] = {static_cast<std::uint32_t>(pool_.size()),
                          static_cast<std::uint32_t>(value.size())};
@@ -119,16 +124,29 @@ class Matcher {
     /** Nothing when a file cannot be read. */
     static std::optional<Matcher> Build(const DictionarySource& source, TrieCache& tries) {
         Matcher matcher;
-        if (!source.File.empty()) {
-            auto& trie = tries[source.File];
+        // The longest match of a union of files is the longest key of all of them, the
+        // earlier file's value on a tie: one trie of their keys, the earlier value kept.
+        const bool filesOnly =
+            !source.File.empty() ||
+            (source.Union && std::all_of(source.Members.begin(), source.Members.end(),
+                                         [](const auto& m) { return !m.File.empty(); }));
+        if (filesOnly) {
+            const std::vector<std::string> files = DictionaryFiles(source);
+            std::string name;
+            for (const std::string& file : files) {
+                name += file + "|";
+            }
+            auto& trie = tries[name];
             if (!trie) {
-                const DictionaryEntries entries = ReadDictionary(source.File);
-                if (entries.empty()) {
-                    return std::nullopt;
-                }
                 auto built = std::make_shared<PhraseTrie>();
-                for (const auto& entry : entries) {
-                    built->Insert(entry.Key, ToUtf16(entry.Values.front()));
+                for (const std::string& file : files) {
+                    const DictionaryEntries entries = ReadDictionary(file);
+                    if (entries.empty()) {
+                        return std::nullopt;
+                    }
+                    for (const auto& entry : entries) {
+                        built->Insert(entry.Key, ToUtf16(entry.Values.front()), false);
+                    }
                 }
                 built->Finish();
                 trie = std::move(built);
@@ -145,6 +163,16 @@ class Matcher {
             matcher.members_.push_back(std::move(*built));
         }
         return matcher;
+    }
+
+    /** The group without its first member; nothing for a file or a union. */
+    std::optional<Matcher> WithoutFirstMember() const {
+        if (trie_ || union_ || members_.empty()) {
+            return std::nullopt;
+        }
+        Matcher rest;
+        rest.members_.assign(members_.begin() + 1, members_.end());
+        return rest;
     }
 
     /** As PhraseTrie::LongestMatch, by the group's rule. */
@@ -182,7 +210,7 @@ void Convert(const Matcher& matcher, std::u16string_view segment, std::u16string
         } else {
             const size_t start = i;
             NextUtf16(segment, i);
-            out.append(segment.substr(start, i - start));
+            out.append(segment.data() + start, i - start);
         }
     }
 }
@@ -202,8 +230,24 @@ struct Pipeline {
     std::vector<Matcher> normalization;
     std::optional<Matcher> segmentation;
     std::vector<Matcher> chain;
+    // When the first conversion is a group that first consults the segmentation's own
+    // dictionary, a segment that dictionary matched is mapped by that match already, and a
+    // run between such segments is never matched by it: the group's other members do.
+    std::optional<Matcher> firstAfterSegmentation;
     bool available = false;
 };
+
+bool SameSource(const DictionarySource& a, const DictionarySource& b) {
+    if (a.File != b.File || a.Union != b.Union || a.Members.size() != b.Members.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.Members.size(); ++i) {
+        if (!SameSource(a.Members[i], b.Members[i])) {
+            return false;
+        }
+    }
+    return true;
+}
 
 Pipeline BuildPipeline(const char* name) {
     Pipeline pipeline;
@@ -232,27 +276,42 @@ Pipeline BuildPipeline(const char* name) {
         if (!pipeline.segmentation) {
             return pipeline;
         }
+        const DictionarySource& first = configuration->Chain.front();
+        if (!first.Union && !first.Members.empty() &&
+            SameSource(first.Members.front(), *configuration->Segmentation)) {
+            pipeline.firstAfterSegmentation = pipeline.chain.front().WithoutFirstMember();
+        }
     }
     pipeline.available = true;
     return pipeline;
 }
 
-// One segment through every conversion of the chain, the last one writing into out.
-void ConvertSegment(const std::vector<Matcher>& chain, std::u16string_view segment,
-                    std::u16string& out) {
-    if (chain.size() == 1) {
-        Convert(chain.front(), segment, out);
-        return;
-    }
+// Buffers kept between segments, so that a segment costs no allocation.
+struct Scratch {
     std::u16string current;
     std::u16string next;
-    Convert(chain.front(), segment, current);
-    for (size_t k = 1; k + 1 < chain.size(); ++k) {
-        next.clear();
-        Convert(chain[k], current, next);
-        current.swap(next);
+};
+
+// A segment, already through the conversions before `from`, through the rest of the chain;
+// the last one writes into out.
+void ConvertRest(const std::vector<Matcher>& chain, size_t from, std::u16string_view segment,
+                 std::u16string& out, Scratch& scratch) {
+    if (from == chain.size()) {
+        out += segment;
+        return;
     }
-    Convert(chain.back(), current, out);
+    if (from + 1 == chain.size()) {
+        Convert(chain[from], segment, out);
+        return;
+    }
+    scratch.current.clear();
+    Convert(chain[from], segment, scratch.current);
+    for (size_t k = from + 1; k + 1 < chain.size(); ++k) {
+        scratch.next.clear();
+        Convert(chain[k], scratch.current, scratch.next);
+        scratch.current.swap(scratch.next);
+    }
+    Convert(chain.back(), scratch.current, out);
 }
 
 std::u16string Run(const Pipeline& pipeline, std::u16string_view text) {
@@ -270,10 +329,24 @@ std::u16string Run(const Pipeline& pipeline, std::u16string_view text) {
     }
     std::u16string out;
     out.reserve(current.size() + current.size() / 8);
+    Scratch scratch;
+    const std::vector<Matcher>& chain = pipeline.chain;
     if (!pipeline.segmentation) {
-        ConvertSegment(pipeline.chain, current, out);
+        ConvertRest(chain, 0, current, out, scratch);
         return out;
     }
+    const Matcher* fused =
+        pipeline.firstAfterSegmentation ? &*pipeline.firstAfterSegmentation : nullptr;
+    std::u16string firstStep; // a run through the fused first conversion
+    const auto convertRun = [&](std::u16string_view run) {
+        if (!fused) {
+            ConvertRest(chain, 0, run, out, scratch);
+            return;
+        }
+        firstStep.clear();
+        Convert(*fused, run, firstStep);
+        ConvertRest(chain, 1, firstStep, out, scratch);
+    };
     // A segment is a longest match of the segmentation's dictionary, or a run of text
     // between them.
     std::u16string_view value;
@@ -281,9 +354,13 @@ std::u16string Run(const Pipeline& pipeline, std::u16string_view text) {
     for (size_t i = 0; i < current.size();) {
         if (const size_t length = pipeline.segmentation->Match(current, i, value); length > 0) {
             if (runStart < i) {
-                ConvertSegment(pipeline.chain, current.substr(runStart, i - runStart), out);
+                convertRun(current.substr(runStart, i - runStart));
             }
-            ConvertSegment(pipeline.chain, current.substr(i, length), out);
+            if (fused) {
+                ConvertRest(chain, 1, value, out, scratch);
+            } else {
+                ConvertRest(chain, 0, current.substr(i, length), out, scratch);
+            }
             i += length;
             runStart = i;
         } else {
@@ -291,7 +368,7 @@ std::u16string Run(const Pipeline& pipeline, std::u16string_view text) {
         }
     }
     if (runStart < current.size()) {
-        ConvertSegment(pipeline.chain, current.substr(runStart), out);
+        convertRun(current.substr(runStart));
     }
     return out;
 }

@@ -31,12 +31,14 @@ namespace {
 
 using CharacterPairs = std::vector<std::pair<char32_t, char32_t>>;
 
+// A character with its single-character candidates, in the dictionary's order.
+using CharacterEntries = std::vector<std::pair<char32_t, std::vector<char32_t>>>;
+
 // What a conversion of a configuration does to a character that starts no phrase: the
-// entries of its dictionaries that map one character to one (the others hold phrases),
-// each with its first candidate or with every candidate in the dictionary's order. An
+// entries of its dictionaries that map one character to one (the others hold phrases). An
 // earlier dictionary's entry wins, as in the conversion.
-CharacterPairs CharacterPairsOf(const DictionarySource& conversion, bool everyCandidate = false) {
-    CharacterPairs pairs;
+CharacterEntries CharacterEntriesOf(const DictionarySource& conversion) {
+    CharacterEntries characters;
     std::unordered_set<char32_t> seen;
     for (const std::string& file : DictionaryFiles(conversion)) {
         const DictionaryEntries entries = ReadDictionary(file);
@@ -50,31 +52,42 @@ CharacterPairs CharacterPairsOf(const DictionarySource& conversion, bool everyCa
             if (!seen.insert(entry.Key[0]).second) {
                 continue;
             }
+            std::vector<char32_t> candidates;
             for (const std::u32string& value : entry.Values) {
                 if (value.size() == 1) {
-                    pairs.emplace_back(entry.Key[0], value[0]);
-                }
-                if (!everyCandidate) {
-                    break;
+                    candidates.push_back(value[0]);
                 }
             }
+            characters.emplace_back(entry.Key[0], std::move(candidates));
         }
     }
-    return pairs;
+    return characters;
 }
 
-// The character pairs of one conversion of a configuration (its normalization first);
-// empty when the configuration cannot be read or has no such conversion.
-CharacterPairs ConfigurationPairs(const std::optional<OpenccConfiguration>& configuration,
-                                  bool normalization, size_t conversion,
-                                  bool everyCandidate = false) {
+// The character entries of one conversion of a configuration (of its normalization, or
+// of its conversions); empty when the configuration cannot be read or has no such step.
+CharacterEntries ConfigurationEntries(const std::optional<OpenccConfiguration>& configuration,
+                                      bool normalization, size_t conversion) {
     if (!configuration) {
         return {};
     }
     const auto& conversions = normalization ? configuration->Normalization : configuration->Chain;
-    return conversion < conversions.size()
-               ? CharacterPairsOf(conversions[conversion], everyCandidate)
-               : CharacterPairs{};
+    return conversion < conversions.size() ? CharacterEntriesOf(conversions[conversion])
+                                           : CharacterEntries{};
+}
+
+// Each character with its first candidate, as a conversion takes it, or with each of them.
+CharacterPairs Pairs(const CharacterEntries& entries, bool everyCandidate = false) {
+    CharacterPairs pairs;
+    for (const auto& [from, candidates] : entries) {
+        for (const char32_t to : candidates) {
+            pairs.emplace_back(from, to);
+            if (!everyCandidate) {
+                break;
+            }
+        }
+    }
+    return pairs;
 }
 
 CharacterTable ToPairsTable(const CharacterPairs& pairs) {
@@ -111,12 +124,15 @@ ScriptTables BuildScriptTables() {
     // The characters of OpenCC's configurations t2s and s2tw, without their phrases.
     const auto toSimplifiedConfiguration = ReadConfiguration("t2s");
     const auto toTaiwanConfiguration = ReadConfiguration("s2tw");
-    const auto traditionalToSimplified = ConfigurationPairs(toSimplifiedConfiguration, false, 0);
-    const auto simplifiedToTraditional = ConfigurationPairs(toTaiwanConfiguration, false, 0);
-    const auto taiwanPairs = ConfigurationPairs(toTaiwanConfiguration, false, 1);
+    const auto traditionalToSimplified =
+        Pairs(ConfigurationEntries(toSimplifiedConfiguration, false, 0));
+    const auto toTraditionalEntries = ConfigurationEntries(toTaiwanConfiguration, false, 0);
+    const auto simplifiedToTraditional = Pairs(toTraditionalEntries);
+    const auto taiwanPairs = Pairs(ConfigurationEntries(toTaiwanConfiguration, false, 1));
     // Both normalize the compatibility ideographs (U+F900 and on) before anything else.
-    const auto toSimplifiedNormalization = ConfigurationPairs(toSimplifiedConfiguration, true, 0);
-    const auto toTaiwanNormalization = ConfigurationPairs(toTaiwanConfiguration, true, 0);
+    const auto toSimplifiedNormalization =
+        Pairs(ConfigurationEntries(toSimplifiedConfiguration, true, 0));
+    const auto toTaiwanNormalization = Pairs(ConfigurationEntries(toTaiwanConfiguration, true, 0));
     tables.available = !traditionalToSimplified.empty() && !simplifiedToTraditional.empty() &&
                        !taiwanPairs.empty() && !toSimplifiedNormalization.empty() &&
                        !toTaiwanNormalization.empty();
@@ -160,7 +176,7 @@ ScriptTables BuildScriptTables() {
     // BIG5 characters then survive their way through the simplified script.
     const auto holdsBig5 = [](char32_t c) { return CodePageHolds(CodePage::Big5950, c); };
     std::vector<std::pair<char32_t, char32_t>> big5Alternatives;
-    for (const auto& [from, to] : ConfigurationPairs(toTaiwanConfiguration, false, 0, true)) {
+    for (const auto& [from, to] : Pairs(toTraditionalEntries, true)) {
         big5Alternatives.emplace_back(from, taiwanVariants.Map(to));
     }
     for (const auto& [traditional, simplified] : traditionalToSimplified) {
