@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     fs::create_directories(folder);
 
     std::printf("best of %d rounds, each a new process that loads its dictionaries; ratio =\n"
-                "opencc time / veltran-cli time. Both opencc commands cut a file (and 1.1.6 its\n"
+                "opencc time / veltran-cli time. Both opencc commands cut a file (and 1.4.2 its\n"
                 "standard input too) into 1 MiB pieces and so miss a phrase across a cut, which\n"
                 "veltran-cli maps: outputs then differ in a few characters per 1 MiB.\n",
                 Rounds);
