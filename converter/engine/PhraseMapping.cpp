@@ -28,6 +28,16 @@ std::u16string ToUtf16(std::u32string_view text) {
     return out;
 }
 
+/** How a match that starts with one character ends. */
+struct OneCharacter {
+    enum Kind {
+        NoMatch, // no key starts with it
+        Single,  // only the character itself is a key, mapped to one unit: value
+        Longer,  // anything else: the match must be looked up
+    } kind;
+    char16_t value;
+};
+
 /**
  * One dictionary's keys by code points, for the longest match at a place in the text. The
  * first step from the root is a flat table, since most places in a text start no key and
@@ -44,15 +54,16 @@ class PhraseTrie {
             std::uint32_t& child = ChildSlot(node, c);
             if (child == None) {
                 child = static_cast<std::uint32_t>(values_.size());
-                values_.push_back({NoValue, 0});
+                values_[node].parent = true;
+                values_.push_back({NoValue, 0, false});
             }
             node = child;
         }
         if (!replace && values_[node].offset != NoValue) {
             return;
         }
-        values_[node] = {static_cast<std::uint32_t>(pool_.size()),
-                         static_cast<std::uint32_t>(value.size())};
+        values_[node].offset = static_cast<std::uint32_t>(pool_.size());
+        values_[node].length = static_cast<std::uint32_t>(value.size());
         pool_ += value;
     }
 
@@ -80,6 +91,19 @@ class PhraseTrie {
 
     void Finish() { hasDeeperKeys_ = !children_.empty(); }
 
+    /** What a match starting with the character c (of the BMP) can be. */
+    OneCharacter First(char16_t c) const {
+        const std::uint32_t node = rootChildren_[c];
+        if (node == None) {
+            return {OneCharacter::NoMatch, c};
+        }
+        const Value& v = values_[node];
+        if (v.parent || v.offset == NoValue || v.length != 1) {
+            return {OneCharacter::Longer, c};
+        }
+        return {OneCharacter::Single, pool_[v.offset]};
+    }
+
   private:
     static constexpr std::uint32_t Root = 0;
     static constexpr std::uint32_t NoValue = 0xFFFFFFFF;
@@ -88,6 +112,7 @@ class PhraseTrie {
     struct Value {
         std::uint32_t offset;
         std::uint32_t length;
+        bool parent; // longer keys go on from this node
     };
 
     static std::uint64_t EdgeKey(std::uint32_t node, char32_t c) {
@@ -111,7 +136,7 @@ class PhraseTrie {
 
     std::vector<std::uint32_t> rootChildren_ = std::vector<std::uint32_t>(0x10000, None);
     std::unordered_map<std::uint64_t, std::uint32_t> children_;
-    std::vector<Value> values_{{NoValue, 0}}; // per node, the root first
+    std::vector<Value> values_{{NoValue, 0, false}}; // per node, the root first
     std::u16string pool_;
     bool hasDeeperKeys_ = false; // false: every key is one code point of the flat table
 };
@@ -194,17 +219,63 @@ class Matcher {
         return best;
     }
 
+    /** What a match starting with the character c (of the BMP) can be, by the group's rule. */
+    OneCharacter First(char16_t c) const {
+        if (trie_) {
+            return trie_->First(c);
+        }
+        OneCharacter found{OneCharacter::NoMatch, c};
+        for (const Matcher& member : members_) {
+            const OneCharacter first = member.First(c);
+            if (first.kind == OneCharacter::Longer) {
+                return first;
+            }
+            if (first.kind == OneCharacter::Single && found.kind == OneCharacter::NoMatch) {
+                found = first;
+                if (!union_) {
+                    return found;
+                }
+            }
+        }
+        return found;
+    }
+
+    /**
+     * For most characters of the BMP the whole answer at a place that starts with them:
+     * what they map to (themselves when nothing matches); Unknown where the match must be
+     * looked up. Made once the matcher is complete.
+     */
+    void MakeQuickTable() {
+        quick_.assign(0x10000, Unknown);
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (c == Unknown || (c >= 0xD800 && c <= 0xDFFF)) {
+                continue;
+            }
+            const OneCharacter first = First(static_cast<char16_t>(c));
+            if (first.kind != OneCharacter::Longer) {
+                quick_[c] = first.value;
+            }
+        }
+    }
+
+    static constexpr char16_t Unknown = 0xFFFF; // a noncharacter: looked up like any other
+    char16_t Quick(char16_t c) const { return quick_.empty() ? Unknown : quick_[c]; }
+
   private:
     std::shared_ptr<const PhraseTrie> trie_;
     bool union_ = false;
     std::vector<Matcher> members_;
+    std::vector<char16_t> quick_;
 };
 
 // Longest match at each place of the segment; what no key matches stays, a code point at a time.
 void Convert(const Matcher& matcher, std::u16string_view segment, std::u16string& out) {
     std::u16string_view value;
     for (size_t i = 0; i < segment.size();) {
-        if (const size_t length = matcher.Match(segment, i, value); length > 0) {
+        if (const char16_t quick = matcher.Quick(segment[i]); quick != Matcher::Unknown) {
+            out.push_back(quick);
+            ++i;
+        } else if (const size_t length = matcher.Match(segment, i, value); length > 0) {
             out += value;
             i += length;
         } else {
@@ -215,13 +286,20 @@ void Convert(const Matcher& matcher, std::u16string_view segment, std::u16string
     }
 }
 
-bool AnyMatch(const Matcher& matcher, std::u16string_view text) {
+// False when the matcher would give the text back as it is.
+bool ChangesSomething(const Matcher& matcher, std::u16string_view text) {
     std::u16string_view value;
     for (size_t i = 0; i < text.size();) {
-        if (matcher.Match(text, i, value) > 0) {
+        if (const char16_t quick = matcher.Quick(text[i]); quick != Matcher::Unknown) {
+            if (quick != text[i]) {
+                return true;
+            }
+            ++i;
+        } else if (matcher.Match(text, i, value) > 0) {
             return true;
+        } else {
+            NextUtf16(text, i);
         }
-        NextUtf16(text, i);
     }
     return false;
 }
@@ -282,6 +360,14 @@ Pipeline BuildPipeline(const char* name) {
             pipeline.firstAfterSegmentation = pipeline.chain.front().WithoutFirstMember();
         }
     }
+    for (std::vector<Matcher>* matchers : {&pipeline.normalization, &pipeline.chain}) {
+        for (Matcher& matcher : *matchers) {
+            matcher.MakeQuickTable();
+        }
+    }
+    if (pipeline.firstAfterSegmentation) {
+        pipeline.firstAfterSegmentation->MakeQuickTable();
+    }
     pipeline.available = true;
     return pipeline;
 }
@@ -319,7 +405,7 @@ std::u16string Run(const Pipeline& pipeline, std::u16string_view text) {
     std::u16string_view current = text;
     for (const Matcher& step : pipeline.normalization) {
         // Most texts hold none of the characters normalized: they are not copied.
-        if (AnyMatch(step, current)) {
+        if (ChangesSomething(step, current)) {
             std::u16string next;
             next.reserve(current.size());
             Convert(step, current, next);
