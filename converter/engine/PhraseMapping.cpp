@@ -141,6 +141,10 @@ class PhraseTrie {
     bool hasDeeperKeys_ = false; // false: every key is one code point of the flat table
 };
 
+bool IsDescriptionOperator(char32_t c) {
+    return c >= 0x2FF0 && c <= 0x2FFF;
+}
+
 using TrieCache = std::map<std::string, std::shared_ptr<const PhraseTrie>>;
 
 /** A dictionary of a configuration: one file's trie, or a group of them (see DictionarySource). */
@@ -248,7 +252,8 @@ class Matcher {
     void MakeQuickTable() {
         quick_.assign(0x10000, Unknown);
         for (char32_t c = 0; c < 0x10000; ++c) {
-            if (c == Unknown || (c >= 0xD800 && c <= 0xDFFF)) {
+            // Description sequences and surrogate pairs take the longer way.
+            if (c == Unknown || (c >= 0xD800 && c <= 0xDFFF) || IsDescriptionOperator(c)) {
                 continue;
             }
             const OneCharacter first = First(static_cast<char16_t>(c));
@@ -268,6 +273,46 @@ class Matcher {
     std::vector<char16_t> quick_;
 };
 
+// ⿲ and ⿳ join three parts, ⿾ and ⿿ turn one, the others join two.
+size_t OperandCount(char32_t c) {
+    return c == 0x2FF2 || c == 0x2FF3 ? 3 : c == 0x2FFE || c == 0x2FFF ? 1 : 2;
+}
+
+// The end of the ideographic description sequence (such as ⿰氵青, a character told by its
+// parts) that starts at text[at], or 0 when it is not complete. As OpenCC does, at most 16
+// levels deep and 64 code points long.
+size_t DescriptionEnd(std::u16string_view text, size_t at, size_t depthLeft, size_t& codePoints) {
+    if (at >= text.size() || depthLeft == 0 || codePoints >= 64) {
+        return 0;
+    }
+    size_t end = at;
+    const char32_t c = NextUtf16(text, end);
+    ++codePoints;
+    if (!IsDescriptionOperator(c)) {
+        return end;
+    }
+    for (size_t k = OperandCount(c); k > 0; --k) {
+        end = DescriptionEnd(text, end, depthLeft - 1, codePoints);
+        if (end == 0) {
+            return 0;
+        }
+    }
+    return end;
+}
+
+// Where the text that no key matches at `at` ends: after one code point, or after a whole
+// ideographic description sequence, whose parts keep their forms.
+size_t UnmatchedEnd(std::u16string_view text, size_t at) {
+    if (IsDescriptionOperator(text[at])) {
+        size_t codePoints = 0;
+        if (const size_t end = DescriptionEnd(text, at, 16, codePoints); end > 0) {
+            return end;
+        }
+    }
+    NextUtf16(text, at);
+    return at;
+}
+
 // Longest match at each place of the segment; what no key matches stays, a code point at a time.
 void Convert(const Matcher& matcher, std::u16string_view segment, std::u16string& out) {
     std::u16string_view value;
@@ -280,7 +325,7 @@ void Convert(const Matcher& matcher, std::u16string_view segment, std::u16string
             i += length;
         } else {
             const size_t start = i;
-            NextUtf16(segment, i);
+            i = UnmatchedEnd(segment, i);
             out.append(segment.data() + start, i - start);
         }
     }
@@ -298,7 +343,7 @@ bool ChangesSomething(const Matcher& matcher, std::u16string_view text) {
         } else if (matcher.Match(text, i, value) > 0) {
             return true;
         } else {
-            NextUtf16(text, i);
+            i = UnmatchedEnd(text, i);
         }
     }
     return false;
@@ -450,7 +495,7 @@ std::u16string Run(const Pipeline& pipeline, std::u16string_view text) {
             i += length;
             runStart = i;
         } else {
-            NextUtf16(current, i);
+            i = UnmatchedEnd(current, i);
         }
     }
     if (runStart < current.size()) {

@@ -62,6 +62,24 @@ TEST(PhraseMapping, WordsThatOlderDictionariesGotWrong) {
         {PhraseConversion::FromTaiwan, "什么", "什么"},               // 什幺
         {PhraseConversion::ToTaiwanVocabulary, "软件和鼠标", "軟體和滑鼠"},
         {PhraseConversion::FromTaiwanVocabulary, "軟體和滑鼠", "软件和鼠标"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Map(c.conversion, c.input), c.expected) << Name(c.conversion) << " " << c.input;
+    }
+}
+
+// Rules of OpenCC's configurations and conversions beyond their dictionaries.
+TEST(PhraseMapping, KeepsTheRulesOfOpencc) {
+    struct Case {
+        PhraseConversion conversion;
+        std::string input;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        // A character told by its parts keeps them; an unfinished description does not.
+        {PhraseConversion::ToSimplified, "⿰氵發頭髮", "⿰氵發头发"},
+        {PhraseConversion::ToSimplified, "頭⿱髮", "头⿱发"},
+        {PhraseConversion::ToTaiwan, "头⿰发发", "頭⿰发发"},
         // Compatibility ideographs are normalized first: U+F9B1 is 鈴.
         {PhraseConversion::ToSimplified, "\xEF\xA6\xB1", "铃"},
     };
