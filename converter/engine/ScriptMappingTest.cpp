@@ -39,6 +39,20 @@ TEST(ScriptMapping, StepsOutsideGb2312KeepWhatSimplifiedChineseWritesAsItIs) {
     }
 }
 
+// The character tables follow OpenCC's configurations: compatibility ideographs are
+// normalized before they are mapped. U+F9B1 is 鈴, U+F91D 欄.
+TEST(ScriptMapping, CompatibilityIdeographsTakeTheWayOfWhatTheyNormalizeTo) {
+    const std::vector<StepCase> cases{
+        {"to simplified", ScriptStep::ToSimplified, u"\uF9B1\uF91D", u"铃栏"},
+        {"outside GB2312", ScriptStep::ToSimplifiedOutsideGb2312, u"\uF9B1", u"铃"},
+        {"to traditional", ScriptStep::ToTraditional, u"\uF9B1", u"鈴"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MapText(ScriptTable(c.step), c.text), c.expected);
+    }
+}
+
 TEST(ScriptMapping, Big5OutputOfTheGbStepTakesFormsBig5Holds) {
     // 鹚瘘镎 are GB2312 characters whose first traditional forms BIG5 lacks.
     const auto& table = Big5OutputTable(ScriptStep::ToTraditionalViaSimplifiedOutsideGb2312);
