@@ -89,7 +89,26 @@ class PhraseTrie {
         return matched;
     }
 
-    void Finish() { hasDeeperKeys_ = !children_.empty(); }
+    /** Readies the trie for lookups once every key is in. */
+    void Finish() {
+        hasDeeperKeys_ = !children_.empty();
+        // The edges go into an open-addressed table of a power-of-two size, at most half
+        // full: a lookup is a multiplication and, mostly, one probe.
+        size_t size = 16;
+        while (size < children_.size() * 2) {
+            size *= 2;
+        }
+        edges_.assign(size, Edge{NoEdge, None});
+        edgeMask_ = size - 1;
+        for (const auto& [key, child] : children_) {
+            size_t slot = Slot(key);
+            while (edges_[slot].key != NoEdge) {
+                slot = (slot + 1) & edgeMask_;
+            }
+            edges_[slot] = {key, child};
+        }
+        std::unordered_map<std::uint64_t, std::uint32_t>().swap(children_);
+    }
 
     /** What a match starting with the character c (of the BMP) can be. */
     OneCharacter First(char16_t c) const {
@@ -126,16 +145,34 @@ class PhraseTrie {
         return children_[EdgeKey(node, c)];
     }
 
-    std::uint32_t Child(std::uint32_t node, char32_t c) const {
-        if (children_.empty()) {
-            return None;
-        }
-        const auto found = children_.find(EdgeKey(node, c));
-        return found == children_.end() ? None : found->second;
+    size_t Slot(std::uint64_t key) const {
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & edgeMask_;
     }
 
+    std::uint32_t Child(std::uint32_t node, char32_t c) const {
+        const std::uint64_t key = EdgeKey(node, c);
+        for (size_t slot = Slot(key);; slot = (slot + 1) & edgeMask_) {
+            const Edge& edge = edges_[slot];
+            if (edge.key == key) {
+                return edge.child;
+            }
+            if (edge.key == NoEdge) {
+                return None;
+            }
+        }
+    }
+
+    // An edge from a node by a code point, in the table Finish makes.
+    struct Edge {
+        std::uint64_t key;
+        std::uint32_t child;
+    };
+    static constexpr std::uint64_t NoEdge = ~std::uint64_t{0};
+
     std::vector<std::uint32_t> rootChildren_ = std::vector<std::uint32_t>(0x10000, None);
-    std::unordered_map<std::uint64_t, std::uint32_t> children_;
+    std::unordered_map<std::uint64_t, std::uint32_t> children_; // while keys are inserted
+    std::vector<Edge> edges_;                                   // after Finish
+    size_t edgeMask_ = 0;
     std::vector<Value> values_{{NoValue, 0, false}}; // per node, the root first
     std::u16string pool_;
     bool hasDeeperKeys_ = false; // false: every key is one code point of the flat table
