@@ -47,8 +47,8 @@ class PhraseTrie {
   public:
     static constexpr std::uint32_t None = 0;
 
-    /** Adds a key; a key already there keeps its value unless replace. */
-    void Insert(std::u32string_view key, std::u16string_view value, bool replace = true) {
+    /** Adds a key; a key already there keeps its value. */
+    void Insert(std::u32string_view key, std::u16string_view value) {
         std::uint32_t node = Root;
         for (const char32_t c : key) {
             std::uint32_t& child = ChildSlot(node, c);
@@ -59,7 +59,7 @@ class PhraseTrie {
             }
             node = child;
         }
-        if (!replace && values_[node].offset != NoValue) {
+        if (values_[node].offset != NoValue) {
             return;
         }
         values_[node].offset = static_cast<std::uint32_t>(pool_.size());
@@ -211,7 +211,7 @@ class Matcher {
                         return std::nullopt;
                     }
                     for (const auto& entry : entries) {
-                        built->Insert(entry.Key, ToUtf16(entry.Values.front()), false);
+                        built->Insert(entry.Key, ToUtf16(entry.Values.front()));
                     }
                 }
                 built->Finish();
