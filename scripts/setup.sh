@@ -11,11 +11,16 @@ cd "$(dirname "$0")/.."
 build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
-    libicu-dev libopencc-dev nlohmann-json3-dev
+    libicu-dev libopencc-dev libopencc-data nlohmann-json3-dev
+    python3-jieba
     libgtest-dev libgmock-dev
     clang-format
     qt6-translations-l10n fonts-noto-cjk
     librsvg2-bin desktop-file-utils appstream
+    xdg-utils libglib2.0-bin # the desktop's text editor is found and started through them
+    # setfacl and setfattr: the tests give their files access control lists and attributes.
+    acl attr
+    chromium # the browser test loads converted pages in it, headless
 )
 # A virtual display; the closing-time benchmark adds a window manager, a peer and a driver.
 run_packages=(xvfb xauth imagemagick xdg-utils openbox x11-utils xdotool)

@@ -9,13 +9,20 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <optional>
 #include <random>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -69,10 +76,40 @@ struct ProgramRun {
     Clock::duration took{};
 };
 
-// Runs the program on the pages; kills it after the delay unless it ended before.
-ProgramRun RunProgram(const std::vector<const Page*>& pages,
-                      std::optional<Clock::duration> killAfter) {
+constexpr int NoFilterHere = 126;
+
+// From now on every flush to the disk (fsync, fdatasync, syncfs) fails with an I/O error,
+// in this process and the programs it starts. False where the system cannot be told so.
+bool FailEveryFlush() {
+#if defined(__x86_64__)
+    constexpr __u32 Architecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+    constexpr __u32 Architecture = AUDIT_ARCH_AARCH64;
+#else
+    return false;
+#endif
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, Architecture, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fsync, 3, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_fdatasync, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_syncfs, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// Starts the program on the pages, with more arguments, a limit of open descriptors (soft
+// and hard) and flushes that fail, if asked.
+pid_t StartProgram(const std::vector<const Page*>& pages, std::vector<std::string> more = {},
+                   std::optional<rlim_t> descriptors = std::nullopt, bool failFlushes = false) {
     std::vector<std::string> args{VELTRAN_CLI_PATH, "--from", "gb", "--to", "utf8", "--backup"};
+    args.insert(args.end(), more.begin(), more.end());
     for (const Page* page : pages) {
         args.push_back(page->file.string());
     }
@@ -81,14 +118,28 @@ ProgramRun RunProgram(const std::vector<const Page*>& pages,
         argv.push_back(arg.data());
     }
     argv.push_back(nullptr);
-    const auto start = Clock::now();
     const pid_t child = ::fork();
     if (child == 0) {
         // Refusals of pages converted before go to standard error; they are expected.
         std::freopen("/dev/null", "w", stderr);
+        if (descriptors) {
+            const rlimit limit{*descriptors, *descriptors};
+            ::setrlimit(RLIMIT_NOFILE, &limit);
+        }
+        if (failFlushes && !FailEveryFlush()) {
+            ::_exit(NoFilterHere);
+        }
         ::execv(VELTRAN_CLI_PATH, argv.data());
         ::_exit(127);
     }
+    return child;
+}
+
+// Runs the program on the pages; kills it after the delay unless it ended before.
+ProgramRun RunProgram(const std::vector<const Page*>& pages,
+                      std::optional<Clock::duration> killAfter) {
+    const auto start = Clock::now();
+    const pid_t child = StartProgram(pages);
     if (killAfter) {
         std::this_thread::sleep_for(*killAfter);
         ::kill(child, SIGKILL);
@@ -229,6 +280,66 @@ TEST_F(FaultInjection, EveryFileIsOldOrNewAfterEachKillAndNothingIsLeftBehind) {
     EXPECT_EQ(CheckEveryFile(), 0);
     EXPECT_EQ(convertedNow, static_cast<int>(pages.size()));
     std::cout << kills << " kills, " << temporariesSeen << " temporary names seen after them\n";
+}
+
+TEST_F(FaultInjection, TwoRunsAtOnceNeverLoseAnOriginal) {
+    // Two runs over one tree (a scheduled job and a person): each file is converted by
+    // one of them or refused by the other as changed or already converted, and its backup
+    // is always what was there before either run.
+    constexpr int Tries = 3;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        StartOver();
+        const pid_t first = StartProgram(All());
+        const pid_t second = StartProgram(All());
+        for (const pid_t child : {first, second}) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status)) << status;
+        }
+        int lost = 0;
+        for (const Page& page : pages) {
+            fs::path backup = page.file;
+            backup += ".bak";
+            lost += ReadAll(page.file) != page.oldContent && ReadAll(backup) != page.oldContent;
+        }
+        EXPECT_EQ(lost, 0) << "originals lost in try " << attempt + 1;
+        EXPECT_EQ(CheckEveryFile(), 0);
+        EXPECT_EQ(convertedNow, static_cast<int>(pages.size()));
+    }
+}
+
+TEST_F(FaultInjection, NoNameIsReplacedBeforeItsNewContentIsFlushed) {
+    // With every flush failing, a run that renamed before its flush would leave new
+    // contents (and backups) under the names; a sound one fails every file as it was.
+    const std::vector<const Page*> one{&pages.front()};
+    for (const auto& run : {All(), one}) { // a group's flushes, and a file's own
+        const pid_t child = StartProgram(run, {}, std::nullopt, true);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        if (WEXITSTATUS(status) == NoFilterHere) {
+            GTEST_SKIP() << "no system call filters here";
+        }
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(CheckEveryFile(), 0);
+        EXPECT_EQ(convertedNow, 0);
+        for (const Page& page : pages) {
+            fs::path backup = page.file;
+            backup += ".bak";
+            EXPECT_FALSE(fs::exists(backup)) << backup;
+        }
+    }
+}
+
+TEST_F(FaultInjection, RunUnderATightDescriptorLimitConvertsEveryFile) {
+    // Far more threads asked for than the limit holds: the run takes fewer, and smaller
+    // groups, instead of failing files with "cannot read" or "cannot write".
+    const pid_t child = StartProgram(All(), {"--jobs", "64"}, 64);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(CheckEveryFile(), 0);
+    EXPECT_EQ(convertedNow, static_cast<int>(pages.size()));
 }
 
 } // namespace

@@ -122,6 +122,6 @@ int main(int argc, char** argv) {
     std::printf("(veltran-cli, the window and the durable floor make every file durable before its "
                 "name changes;\n the floor without it and the iconv loop flush nothing; the "
                 "window's time includes starting\n the program and showing the window; --force "
-                "skips the content check)\n");
+                "still runs the content check,\n which refuses UTF-8 content whatever it says)\n");
     return 0;
 }

@@ -1,5 +1,6 @@
 // How many characters a conversion rewrites on text that is already in the target's
-// script: traditional phrases of OpenCC's dictionaries in BIG5, simplified ones in GB2312.
+// script: traditional phrases of OpenCC's dictionaries in BIG5 (also on their way back from
+// UTF-8), simplified ones in GB2312.
 // Each corpus goes through the engine's conversion and, beside it, through the mapping
 // every page took before (all text by way of the full simplified mapping); the counts
 // and the most frequent rewrites are printed for both.
@@ -163,6 +164,8 @@ int main() {
         return 1;
     }
     std::printf("BIG5 corpus: %zu bytes; GB2312 corpus: %zu bytes\n", big5.size(), gb2312.size());
+    // The BIG5 corpus as a BIG5 to UTF-8 conversion leaves it, on its way back.
+    const std::string big5AsUtf8 = Iconv("UTF-8", "CP950", big5);
     const std::vector<Run> runs{
         {"BIG5 to UTF-8", big5, "CP950", EncBig5, EncUtf8, "",
          ScriptStep::ToTraditionalViaSimplified},
@@ -170,6 +173,8 @@ int main() {
          ScriptStep::ToTraditionalViaSimplified},
         {"GB to UTF-8", gb2312, "GB2312", EncGb, EncUtf8, "", ScriptStep::ToSimplified},
         {"GB to GB", gb2312, "GB2312", EncGb, EncGb, "CP936", ScriptStep::ToSimplified},
+        {"UTF-8 (from BIG5) back to BIG5", big5AsUtf8, "UTF-8", EncUtf8, EncBig5, "CP950",
+         ScriptStep::ToTraditionalViaSimplified},
     };
     for (const Run& run : runs) {
         Measure(run);

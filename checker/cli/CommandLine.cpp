@@ -5,6 +5,7 @@
 #include "ExportList.h"
 #include "FolderPaths.h"
 #include "FolderScan.h"
+#include "OutcomeText.h"
 #include "StripBom.h"
 
 #include <ostream>
@@ -30,33 +31,50 @@ std::vector<PathText> Check(const CheckRequest& request, const PathText& root, s
     }
     std::vector<PathText> listed;
     listed.reserve(scan.Found.size());
+    const char end = request.NulTerminated ? '\0' : '\n';
     for (PathText& file : scan.Found) {
         listed.push_back(FoldCaseLikeFileSystem(std::move(file)));
-        out << Utf8FromPathText(listed.back()) << "\n";
+        out << Utf8FromPathText(listed.back()) << end;
     }
     return listed;
 }
 
 void Copy(const CheckRequest& request, const PathText& root, const std::vector<PathText>& listed,
           std::ostream& err, int& status) {
-    const CopyRunResult copied =
-        RunCopy({listed, root, NormaliseFolderText(PathTextFromUtf8(*request.CopyTo)),
-                 request.KeepFolders});
+    CopyRequest copy{listed, root, NormaliseFolderText(PathTextFromUtf8(*request.CopyTo)),
+                     request.KeepFolders, request.Overwrite};
+    const CopyRunResult copied = RunCopy(copy);
     for (const CopyOutcome& outcome : copied.Outcomes) {
+        if (const std::string replaced = ReplacementText(outcome); !replaced.empty())
+            err << Program << replaced << "\n";
         if (outcome.Copied())
             continue;
-        err << Program << outcome.Detail() << ": " << outcome.Reason() << "\n";
+        err << Program << CopyFailureText(outcome) << "\n";
         status = ExitSomeFailed;
     }
+    if (const std::size_t replaced = copied.ReplacedCount())
+        err << replaced << " file(s) replaced in the target\n";
+}
+
+void Export(const CheckRequest& request, const std::vector<PathText>& listed, std::ostream& err,
+            int& status) {
+    const ExportResult written = ExportList(listed, PathTextFromUtf8(*request.ExportFile));
+    if (written.Ok())
+        return;
+    err << Program << "cannot write the export file " << *request.ExportFile << ": "
+        << (written.Result == ExportResult::ListedFile ? "it is one of the listed files"
+                                                       : written.Error.message())
+        << "\n";
+    status = ExitSomeFailed;
 }
 
 void Strip(const CheckRequest& request, const std::vector<PathText>& listed, std::ostream& err,
            int& status) {
     const StripRunResult stripped = RunStripBom(listed, request.KeepBackup);
     for (const StripOutcome& outcome : stripped.Outcomes) {
-        if (outcome.Result != StripResult::Failed)
+        if (!outcome.Failed())
             continue;
-        err << Program << Utf8FromPathText(outcome.File) << ": " << outcome.Reason() << "\n";
+        err << Program << StripFailureText(outcome) << "\n";
         status = ExitSomeFailed;
     }
     err << stripped.CountOf(StripResult::Stripped) << " file(s) stripped of the mark\n";
@@ -71,7 +89,7 @@ int CommandLineMain(const std::vector<std::string>& args, std::ostream& out, std
         return ExitAllDone;
     }
     if (const auto* usage = std::get_if<UsageError>(&parsed)) {
-        err << Program << usage->Message << "\n" << UsageText();
+        err << Program << usage->Message << "\nTry 'quarrin-cli --help'.\n";
         return ExitUsageError;
     }
     const CheckRequest& request = std::get<CheckRequest>(parsed);
@@ -89,10 +107,8 @@ int CommandLineMain(const std::vector<std::string>& args, std::ostream& out, std
     const std::vector<PathText> listed = Check(request, root, out, err, status);
     if (request.CopyTo)
         Copy(request, root, listed, err, status);
-    if (request.ExportFile && !ExportList(listed, PathTextFromUtf8(*request.ExportFile))) {
-        err << Program << "cannot write the export file " << *request.ExportFile << "\n";
-        status = ExitSomeFailed;
-    }
+    if (request.ExportFile)
+        Export(request, listed, err, status);
     // The copies keep the mark; it is removed from the listed files only after them.
     if (request.StripBom)
         Strip(request, listed, err, status);

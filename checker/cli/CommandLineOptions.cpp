@@ -39,10 +39,10 @@ Handler Text(std::optional<std::string> CheckRequest::*text, std::string_view na
 }
 
 // New options are one line each here.
-const std::array<Option, 8> Options{{
+const std::array<Option, 10> Options{{
     {"--ext", true,
      [](Collected& c, const std::string& v) {
-         c.Request.Extensions = v;
+         c.Request.Extensions = ExtensionsWithoutDots(v);
          return std::string();
      }},
     {"--sub", false, Flag(&CheckRequest::IncludeSubfolders)},
@@ -51,6 +51,8 @@ const std::array<Option, 8> Options{{
     {"--export", true, Text(&CheckRequest::ExportFile, "--export")},
     {"--strip-bom", false, Flag(&CheckRequest::StripBom)},
     {"--backup", false, Flag(&CheckRequest::KeepBackup)},
+    {"--overwrite", false, Flag(&CheckRequest::Overwrite)},
+    {"--null", false, Flag(&CheckRequest::NulTerminated)},
     {"--help", false,
      [](Collected& c, const std::string&) {
          c.Help = true;
@@ -86,6 +88,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             collected.Help = true;
             continue;
         }
+        if (arg == "-0") {
+            collected.Request.NulTerminated = true;
+            continue;
+        }
         // Both "--ext php" and "--ext=php".
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
@@ -118,33 +124,56 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
         return UsageError{"--keep-folders needs --copy-to"};
     if (request.KeepBackup && !request.StripBom)
         return UsageError{"--backup needs --strip-bom"};
+    if (request.Overwrite && !request.CopyTo)
+        return UsageError{"--overwrite needs --copy-to"};
     request.Folder = folders.front();
     return request;
 }
 
+std::string ExtensionsWithoutDots(const std::string& list) {
+    std::string result;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t bar = list.find('|', start);
+        std::string entry = list.substr(start, bar == std::string::npos ? bar : bar - start);
+        if (entry.starts_with('.'))
+            entry.erase(0, 1);
+        result += entry;
+        if (bar == std::string::npos)
+            return result;
+        result += '|';
+        start = bar + 1;
+    }
+}
+
 std::string UsageText() {
-    return "usage: quarrin-cli [--ext LIST] [--sub] [--copy-to DIR [--keep-folders]]\n"
+    return "usage: quarrin-cli [--ext LIST] [--sub] [-0]\n"
+           "                   [--copy-to DIR [--keep-folders] [--overwrite]]\n"
            "                   [--export FILE] [--strip-bom [--backup]] DIR\n"
            "\n"
            "Lists the files of DIR that begin with a UTF-8 byte-order mark, one per line.\n"
            "\n"
-           "  --ext LIST       extensions to examine, separated by \"|\" (default "
-           "php|asp|txt|js|html)\n"
+           "  --ext LIST       extensions to examine, separated by \"|\", with or without\n"
+           "                   the dot (default php|asp|txt|js|html)\n"
            "  --sub            include all folders below DIR\n"
+           "  -0, --null       end each listed name with NUL instead of a line break\n"
            "  --copy-to DIR    copy the listed files into this existing folder\n"
            "  --keep-folders   with --copy-to: recreate each file's folders below the target\n"
+           "  --overwrite      with --copy-to: replace files of the same name\n"
            "  --export FILE    write the list into FILE, one CR LF line per file\n"
            "  --strip-bom      remove the mark from each listed file, in place\n"
            "  --backup         with --strip-bom: keep each old file as FILE.bak\n"
-           "  --help, -h       show this text\n"
+           "  -h, --help       show this text\n"
            "  --               end of options; what follows is the folder\n"
            "\n"
-           "Copies replace a file of the same name whole, never a listed file. A file that\n"
-           "cannot be copied or stripped stays as it was; it is named on standard error,\n"
-           "as is a folder that could not be read. The count comes last on standard error.\n"
+           "A copy replaces a file of the same name (one already in the target, or the copy\n"
+           "of an earlier listed file) only with --overwrite, and never a listed file. The\n"
+           "export never replaces a listed file. A file that cannot be copied or stripped\n"
+           "stays as it was; it is named on standard error, as is a folder that could not\n"
+           "be read. The count comes last on standard error.\n"
            "\n"
-           "Exit status: 0 all done, 1 some file or folder failed, 2 wrong command line or\n"
-           "missing folder.\n";
+           "Exit status: 0 all done, 1 some file or folder failed or was skipped, 2 wrong\n"
+           "command line or missing folder.\n";
 }
 
 } // namespace quarrin::cli

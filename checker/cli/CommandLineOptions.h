@@ -18,6 +18,8 @@ struct CheckRequest {
     std::optional<std::string> ExportFile;
     bool StripBom = false;
     bool KeepBackup = false;
+    bool Overwrite = false;     // copies replace files of the same name
+    bool NulTerminated = false; // each listed name ends with NUL instead of a line break
 };
 
 struct HelpRequest {};
@@ -32,6 +34,10 @@ using ParsedCommandLine = std::variant<CheckRequest, HelpRequest, UsageError>;
 /** Reads the arguments after the program name. Options may come in any order before "--",
  *  with their value as the next argument or after "=". */
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+/** The extension list with one leading "." taken off each entry: "--ext .php|.js" is meant as
+ *  "php|js". */
+std::string ExtensionsWithoutDots(const std::string& list);
 
 /** The text of --help. */
 std::string UsageText();

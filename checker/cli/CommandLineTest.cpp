@@ -1,8 +1,12 @@
 #include "CommandLine.h"
+#include "CommandLineOptions.h"
 #include "TempTree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <set>
 #include <sstream>
 
 #ifndef _WIN32
@@ -92,7 +96,12 @@ TEST_F(QuarrinCli, CopiesFlatWithoutKeepFolders) {
 TEST_F(QuarrinCli, ReportsCopyThatFailsAndGoesOn) {
     tree.Write("out/a", "in the way");
     EXPECT_EQ(Run({"--sub", "--copy-to", Out(), "--keep-folders", Site()}), cli::ExitSomeFailed);
-    EXPECT_NE(err.str().find("无法创建目录"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("quarrin-cli: cannot copy " +
+                             Utf8FromPathText(tree.Text("site/a/b/page.html")) + " to " +
+                             Utf8FromPathText(tree.Text("out/a/b/page.html")) +
+                             ": cannot create its folder ("),
+              std::string::npos)
+        << err.str();
     EXPECT_TRUE(err.str().ends_with("\n2 file(s) begin with a UTF-8 byte-order mark\n"))
         << err.str();
     EXPECT_EQ(tree.Read("out/index.php"), Bom + "root");
@@ -141,11 +150,16 @@ TEST_F(QuarrinCli, BadArgumentsAreUsageErrors) {
         {"BackupAlone", {"--backup", Site()}, "--backup needs --strip-bom"},
         {"FlagWithValue", {"--sub=yes", Site()}, "--sub takes no value"},
         {"CopyTargetTwice", {"--copy-to", Out(), "--copy-to=" + Out(), Site()}, "given twice"},
+        {"OverwriteAlone", {"--overwrite", Site()}, "--overwrite needs --copy-to"},
     };
     for (const UsageCase& c : cases) {
         EXPECT_EQ(Run(c.args), cli::ExitUsageError) << c.name;
+        EXPECT_TRUE(err.str().starts_with("quarrin-cli: ")) << c.name << ": " << err.str();
         EXPECT_NE(err.str().find(c.message), std::string::npos) << c.name << ": " << err.str();
-        EXPECT_NE(err.str().find("usage: quarrin-cli"), std::string::npos) << c.name;
+        // One line and a pointer to the help, not the whole help.
+        EXPECT_TRUE(err.str().ends_with("\nTry 'quarrin-cli --help'.\n")) << c.name;
+        const std::string said = err.str();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << c.name;
         EXPECT_EQ(out.str(), "") << c.name;
     }
 }
@@ -175,15 +189,148 @@ TEST_F(QuarrinCli, FlatCopyIntoTheCheckedFolderKeepsTheListedFiles) {
     EXPECT_EQ(Run({"--sub", "--copy-to", r, r}), cli::ExitSomeFailed);
     EXPECT_EQ(tree.Read("r/x.txt"), Bom + "top");
     EXPECT_EQ(tree.Read("r/a/x.txt"), Bom + "a");
-    EXPECT_NE(err.str().find("目标是列表中的文件，不覆盖"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("it would replace one of the listed files"), std::string::npos)
+        << err.str();
 }
 
 TEST_F(QuarrinCli, HardLinkInTargetNeverLeadsTheCopyOutside) {
     tree.Write("outside/index.php", "precious");
     fs::create_hard_link(tree.Path("outside/index.php"), tree.Path("out/index.php"));
-    EXPECT_EQ(Run({"--copy-to", Out(), Site()}), cli::ExitAllDone);
+    EXPECT_EQ(Run({"--copy-to", Out(), "--overwrite", Site()}), cli::ExitAllDone);
     EXPECT_EQ(tree.Read("outside/index.php"), "precious");
     EXPECT_EQ(tree.Read("out/index.php"), Bom + "root");
+}
+
+TEST_F(QuarrinCli, ExportNeverReplacesAListedFile) {
+    tree.Write("q/notes.txt", Bom + "important\n");
+    const std::string q = Utf8FromPathText(tree.Text("q"));
+    const std::string notes = Utf8FromPathText(tree.Text("q/notes.txt"));
+    EXPECT_EQ(Run({"--ext", "txt", "--export", notes, q}), cli::ExitSomeFailed);
+    EXPECT_EQ(tree.Read("q/notes.txt"), Bom + "important\n");
+    EXPECT_NE(err.str().find("quarrin-cli: cannot write the export file " + notes +
+                             ": it is one of the listed files\n"),
+              std::string::npos)
+        << err.str();
+}
+
+TEST_F(QuarrinCli, CopyReplacesFilesOfTheSameNameOnlyWithOverwrite) {
+    tree.Write("x/x1/index.php", Bom + "x1");
+    tree.Write("x/x2/index.php", Bom + "x2");
+    tree.Write("x/readme.txt", Bom + "theirs");
+    tree.Write("out/readme.txt", "MY NOTES");
+    const std::string x = Utf8FromPathText(tree.Text("x"));
+    const std::string newIndex = Utf8FromPathText(tree.Text("out/index.php"));
+    const std::string newReadme = Utf8FromPathText(tree.Text("out/readme.txt"));
+
+    EXPECT_EQ(Run({"--sub", "--copy-to", Out(), x}), cli::ExitSomeFailed);
+    // Which of the two comes first is the file system's listing order.
+    const bool x1First = out.str().find("x1") < out.str().find("x2");
+    const std::string first = x1First ? "x1" : "x2", second = x1First ? "x2" : "x1";
+    EXPECT_EQ(tree.Read("out/readme.txt"), "MY NOTES");
+    EXPECT_EQ(tree.Read("out/index.php"), Bom + first);
+    EXPECT_NE(err.str().find("cannot copy " + Utf8FromPathText(tree.Text("x/readme.txt")) + " to " +
+                             newReadme + ": a file of that name is already there"),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("cannot copy " +
+                             Utf8FromPathText(tree.Text("x/" + second + "/index.php")) + " to " +
+                             newIndex + ": an earlier listed file of the same name"),
+              std::string::npos)
+        << err.str();
+
+    fs::remove(tree.Path("out/index.php"));
+    EXPECT_EQ(Run({"--sub", "--copy-to", Out(), "--overwrite", x}), cli::ExitAllDone);
+    EXPECT_EQ(tree.Read("out/readme.txt"), Bom + "theirs");
+    EXPECT_EQ(tree.Read("out/index.php"), Bom + second);
+    EXPECT_NE(err.str().find("replaced " + newReadme + " with " +
+                             Utf8FromPathText(tree.Text("x/readme.txt"))),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("replaced " + newIndex + ", the copy of " +
+                             Utf8FromPathText(tree.Text("x/" + first + "/index.php")) + ", with " +
+                             Utf8FromPathText(tree.Text("x/" + second + "/index.php"))),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("\n2 file(s) replaced in the target\n"), std::string::npos);
+}
+
+TEST_F(QuarrinCli, ExtensionsMayBeGivenWithTheirDot) {
+    EXPECT_EQ(Run({"--ext", ".php|.HTML|md", "--sub", Site()}), cli::ExitAllDone);
+    EXPECT_EQ(out.str(),
+              Line("site/index.php") + Line("site/a/readme.md") + Line("site/a/b/page.html"));
+    EXPECT_EQ(cli::ExtensionsWithoutDots(".php||.|..x|js"), "php|||.x|js");
+}
+
+#ifndef _WIN32
+TEST_F(QuarrinCli, NullEndsEachNameSoANameWithALineBreakStaysWhole) {
+    tree.Write("site/two\nlines.php", Bom);
+    for (const char* option : {"-0", "--null"}) {
+        EXPECT_EQ(Run({option, Site()}), cli::ExitAllDone) << option;
+        std::string expected = Line("site/index.php") + Line("site/two\nlines.php");
+        std::replace(expected.begin(), expected.end(), '\n', '\0');
+        expected[expected.find("two") + 3] = '\n';
+        std::string listed = out.str();
+        // Scan order within a folder is the file system's: compare as sets of names.
+        std::vector<std::string> got, wanted;
+        for (std::size_t at = 0, end; (end = listed.find('\0', at)) != std::string::npos;
+             at = end + 1)
+            got.push_back(listed.substr(at, end - at));
+        for (std::size_t at = 0, end; (end = expected.find('\0', at)) != std::string::npos;
+             at = end + 1)
+            wanted.push_back(expected.substr(at, end - at));
+        std::sort(got.begin(), got.end());
+        std::sort(wanted.begin(), wanted.end());
+        EXPECT_EQ(got, wanted) << option;
+        EXPECT_TRUE(listed.ends_with('\0'));
+    }
+}
+#endif
+
+// The options the man page describes, and those --help gives, are the same.
+std::set<std::string> OptionsIn(const std::string& text, bool manPage) {
+    std::set<std::string> options;
+    std::istringstream lines(text);
+    std::string line;
+    bool afterTp = false;
+    while (std::getline(lines, line)) {
+        std::string names;
+        if (manPage) {
+            if (afterTp)
+                names = line.substr(line.find(' ') + 1);
+            afterTp = line == ".TP";
+            if (names.empty() || !line.starts_with(".B"))
+                continue;
+            for (std::size_t at; (at = names.find("\\-")) != std::string::npos;)
+                names.replace(at, 2, "-");
+        } else {
+            if (!line.starts_with("  -"))
+                continue;
+            names = line.substr(2, line.find("  ", 2) - 2);
+        }
+        for (char& c : names) {
+            if (c == ',' || c == '"')
+                c = ' ';
+        }
+        std::istringstream words(names);
+        for (std::string word; words >> word;) {
+            if (word.starts_with('-'))
+                options.insert(word);
+        }
+    }
+    return options;
+}
+
+TEST(QuarrinCliManPage, DescribesTheOptionsOfHelp) {
+    std::ifstream file(QUARRIN_MAN_PAGE);
+    ASSERT_TRUE(file);
+    const std::string manPage{std::istreambuf_iterator<char>(file), {}};
+    const std::set<std::string> fromHelp = OptionsIn(cli::UsageText(), false);
+    EXPECT_TRUE(fromHelp.contains("--strip-bom") && fromHelp.contains("-0")) << fromHelp.size();
+    EXPECT_EQ(OptionsIn(manPage, true), fromHelp);
+    // Both give exit status 1 the same meaning.
+    EXPECT_NE(manPage.find("Some file or folder failed or was skipped"), std::string::npos);
+    EXPECT_NE(cli::UsageText().find("1 some file or folder failed or was skipped"),
+              std::string::npos);
 }
 
 TEST_F(QuarrinCli, StripsTheMarkFromEveryListedFileAndKeepsBackups) {

@@ -1,6 +1,7 @@
 #include "ExportList.h"
 
 #include "PlatformFile.h"
+#include "WriteGroup.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -39,9 +40,25 @@ std::string ExportText(const std::vector<PathText>& entries) {
     return text;
 }
 
-bool ExportList(const std::vector<PathText>& entries, const std::filesystem::path& file) {
+ExportResult ExportList(const std::vector<PathText>& entries, const std::filesystem::path& file) {
+    // The list would take the place of a file it names, which is then lost.
+    if (const auto identity = platform::IdentityOf(file)) {
+        for (const PathText& entry : entries) {
+            if (platform::IdentityOf(entry) == identity)
+                return {ExportResult::ListedFile, {}};
+        }
+    }
     // A list cut short (disk full) would pass for the whole one: the file is replaced whole.
-    return !platform::ReplaceWithBytes(file, ExportText(entries));
+    const std::filesystem::path folder = FolderOf(file);
+    LeftoverSweep().Sweep(folder);
+    platform::TemporaryFile temporary;
+    std::error_code error;
+    if ((error = temporary.Create(folder, 0666)) ||
+        (error = temporary.Write(ExportText(entries))) ||
+        (error = platform::FlushTogether({&temporary}).front()) ||
+        (error = temporary.PutInPlaceOf(file)))
+        return {ExportResult::Failed, error};
+    return {};
 }
 
 } // namespace quarrin

@@ -6,6 +6,10 @@
 
 #include <functional>
 
+#ifndef _WIN32
+#include <sys/xattr.h>
+#endif
+
 namespace fs = std::filesystem;
 using namespace quarrin;
 using quarrin::fixture::Bom;
@@ -55,13 +59,54 @@ TEST_F(CopyRun, KeepingFoldersLeavesExistingFolderContent) {
     EXPECT_EQ(tree.Read("out/a/keep.txt"), "mine");
 }
 
-TEST_F(CopyRun, SameNameFromTwoFoldersLastOneWinsWhenFlat) {
+TEST_F(CopyRun, SaysWhatEachCopyReplacedAndByWhichWhenAllowed) {
     tree.Write("site/x/same.txt", "first");
     tree.Write("site/y/same.txt", "second");
-    Copy(tree.Text("site/x/same.txt"), false);
-    Copy(tree.Text("site/y/same.txt"), false);
+    tree.Write("out/readme.txt", "MY NOTES");
+    tree.Write("site/readme.txt", "theirs");
+    CopyRequest request{
+        {tree.Text("site/readme.txt"), tree.Text("site/x/same.txt"), tree.Text("site/y/same.txt")},
+        sourceRoot,
+        target,
+        false};
+    const CopyPlan plan = PlanCopy(request);
+    EXPECT_EQ(plan.Existing, std::vector<std::size_t>{0});
+    EXPECT_EQ(plan.SameName, std::vector<std::size_t>{2});
+
+    // Not allowed: the file that was there and the first copy stay.
+    CopyRunResult kept = RunCopy(request);
+    EXPECT_EQ(kept.Outcomes[0].Result, CopyResult::TargetExists);
+    EXPECT_EQ(kept.Outcomes[1].Result, CopyResult::Copied);
+    EXPECT_EQ(kept.Outcomes[2].Result, CopyResult::SameNameAsEarlier);
+    EXPECT_EQ(kept.ReplacedCount(), 0u);
+    EXPECT_EQ(tree.Read("out/readme.txt"), "MY NOTES");
+    EXPECT_EQ(tree.Read("out/same.txt"), "first");
+
+    fs::remove(tree.Path("out/same.txt"));
+    request.ReplaceExisting = true;
+    CopyRunResult replaced = RunCopy(request);
+    ASSERT_EQ(replaced.FailedCount(), 0u);
+    EXPECT_EQ(replaced.ReplacedCount(), 2u);
+    EXPECT_EQ(replaced.Outcomes[0].Replaced, CopyReplaced::ExistingFile);
+    EXPECT_EQ(replaced.Outcomes[1].Replaced, CopyReplaced::Nothing);
+    EXPECT_EQ(replaced.Outcomes[2].Replaced, CopyReplaced::EarlierCopy);
+    EXPECT_EQ(replaced.Outcomes[2].ReplacedCopyOf, tree.Text("site/x/same.txt"));
+    EXPECT_EQ(tree.Read("out/readme.txt"), "theirs");
     EXPECT_EQ(tree.Read("out/same.txt"), "second");
 }
+
+#ifndef _WIN32
+TEST_F(CopyRun, CopyKeepsTheExtendedAttributesOfTheSource) {
+    const fs::path source = tree.Path("site/index.php");
+    if (::setxattr(source.c_str(), "user.origin", "site", 4, 0) != 0)
+        GTEST_SKIP() << "the file system keeps no attributes here";
+    EXPECT_EQ(Copy(tree.Text("site/index.php"), false).Result, CopyResult::Copied);
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(tree.Path("out/index.php").c_str(), "user.origin", value, sizeof value),
+              4);
+    EXPECT_STREQ(value, "site");
+}
+#endif
 
 TEST_F(CopyRun, EditedRootThatClimbsOutCopiesIntoTargetItself) {
     // The source root was edited to a folder below the one checked: the relative path climbs.
@@ -153,6 +198,7 @@ struct CopyRunCase {
     bool keepFolders;
     std::vector<CopyResult> expected;                       // one per entry
     std::vector<std::pair<std::string, std::string>> after; // what the files hold afterwards
+    bool replaceExisting = false;
 };
 
 void HardLink(TempTree& tree, const char* existing, const char* link) {
@@ -182,7 +228,24 @@ TEST(CopyRunCases, NeverDestroysWhatItDoesNotMeanToReplace) {
          "out",
          false,
          {R::Copied, R::Copied},
-         {{"out/x.txt", b}, {"r/a/x.txt", a}}},
+         {{"out/x.txt", b}, {"r/a/x.txt", a}},
+         true},
+        {"FlatCopyKeepsTheFirstOfTwoSameNamesUnlessAllowed",
+         site,
+         nullptr,
+         {"r/a/x.txt", "r/b/x.txt"},
+         "out",
+         false,
+         {R::Copied, R::SameNameAsEarlier},
+         {{"out/x.txt", a}}},
+        {"FileInTargetIsKeptUnlessAllowed",
+         {{"r/readme.txt", top}, {"out/readme.txt", "MY NOTES"}},
+         nullptr,
+         {"r/readme.txt"},
+         "out",
+         false,
+         {R::TargetExists},
+         {{"out/readme.txt", "MY NOTES"}}},
         {"CopyIntoSubfolderOfTheSourceKeepsTheListedFileThere",
          site,
          nullptr,
@@ -198,7 +261,8 @@ TEST(CopyRunCases, NeverDestroysWhatItDoesNotMeanToReplace) {
          "out",
          false,
          {R::Copied},
-         {{"out/x.txt", top}, {"outside/x.txt", "precious"}}},
+         {{"out/x.txt", top}, {"outside/x.txt", "precious"}},
+         true},
         {"SecondNameOfAListedFileInTargetIsKept",
          site,
          [](TempTree& t) { HardLink(t, "r/b/x.txt", "out/x.txt"); },
@@ -214,7 +278,8 @@ TEST(CopyRunCases, NeverDestroysWhatItDoesNotMeanToReplace) {
          "out",
          false,
          {R::Copied},
-         {{"out/x.txt", top}}},
+         {{"out/x.txt", top}},
+         true},
 #ifndef _WIN32
         {"NameInLegacyBytesIsCopiedUnderTheSameBytes",
          {{"r/\xD6\xD0\xCE\xC4.txt", top}},
@@ -234,8 +299,11 @@ TEST(CopyRunCases, NeverDestroysWhatItDoesNotMeanToReplace) {
             tree.Write(file, bytes);
         if (c.prepare)
             c.prepare(tree);
-        CopyRequest request{
-            {}, tree.Text("r") + Separator, tree.Text(c.target) + Separator, c.keepFolders};
+        CopyRequest request{{},
+                            tree.Text("r") + Separator,
+                            tree.Text(c.target) + Separator,
+                            c.keepFolders,
+                            c.replaceExisting};
         for (const std::string& entry : c.entries)
             request.Entries.push_back(tree.Text(entry));
 
@@ -252,12 +320,13 @@ TEST(CopyRunCases, NeverDestroysWhatItDoesNotMeanToReplace) {
 }
 
 TEST(CopyOutcome, SaysWhyInWordsWithTheSystemReason) {
-    const CopyOutcome listed{
-        CopyResult::ListedSource, PathTextFromUtf8("a"), PathTextFromUtf8("b"), {}};
+    CopyOutcome listed;
+    listed.Result = CopyResult::ListedSource;
     EXPECT_EQ(listed.Message(), "复制文件时失败");
     EXPECT_EQ(listed.Reason(), "目标是列表中的文件，不覆盖");
-    const CopyOutcome full{CopyResult::CopyFailed, PathTextFromUtf8("a"), PathTextFromUtf8("b"),
-                           std::make_error_code(std::errc::no_space_on_device)};
+    CopyOutcome full;
+    full.Result = CopyResult::CopyFailed;
+    full.Error = std::make_error_code(std::errc::no_space_on_device);
     EXPECT_EQ(full.Reason(), "复制文件时失败（" + full.Error.message() + "）");
     EXPECT_EQ(CopyOutcome{}.Reason(), "");
 }

@@ -18,14 +18,15 @@ struct ExportFolders {
 
 /** Where an export ended up; File is the last file tried when nothing could be written. */
 struct ExportOutcome {
-    enum Place { BesideProgram, InUserDataFolder, NotWritten };
+    enum Place { BesideProgram, InUserDataFolder, ListedFile, NotWritten };
     Place Where = NotWritten;
     QString File;
 };
 
 inline const QString ExportFileName = QStringLiteral("result.txt");
 
-/** Writes the list as "result.txt" into the first of the folders that takes it. */
+/** Writes the list as "result.txt" into the first of the folders that takes it; never over
+ *  one of the listed files (ListedFile, that file). */
 ExportOutcome WriteExportFile(const ExportFolders& folders, const std::vector<PathText>& entries);
 
 } // namespace quarrin::ui

@@ -2,9 +2,11 @@
 
 #include "CopyRun.h"
 #include "FolderPaths.h"
+#include "FolderPicker.h"
 #include "Notice.h"
 #include "QtPathText.h"
 #include "RelativeFolders.h"
+#include "RunMessages.h"
 #include "StripBom.h"
 
 #include <QAction>
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <memory>
 
@@ -25,9 +28,6 @@ namespace {
 
 const QString Caption = QStringLiteral("Quarrin v1.0 20110405 - Quarrin 项目组");
 const QString DefaultExtensions = QStringLiteral("php|asp|txt|js|html");
-
-// A box lists at most this many failed files; the count says how many there were in all.
-constexpr std::size_t ListedFailures = 10;
 
 template <typename Control, typename... Args>
 Control* Place(QWidget* window, const char* name, QRect geometry, Args&&... args) {
@@ -54,39 +54,13 @@ bool IsUserInput(QEvent::Type type) {
     }
 }
 
-// "N 个…：" and one line per failure (the first few), each the file and why.
-template <typename Failure>
-QString FailureList(const QString& heading, const std::vector<Failure>& failures) {
-    QString text = heading;
-    for (std::size_t i = 0; i < failures.size() && i < ListedFailures; ++i)
-        text += QLatin1Char('\n') + failures[i].first + QStringLiteral("：") + failures[i].second;
-    if (failures.size() > ListedFailures)
-        text += QStringLiteral("\n……");
-    return text;
-}
-
-QString CopyOutcomeText(const CopyRunResult& result) {
-    std::vector<std::pair<QString, QString>> failures;
-    for (const CopyOutcome& outcome : result.Outcomes) {
-        if (!outcome.Copied())
-            failures.emplace_back(DisplayText(outcome.Source),
-                                  QString::fromStdString(outcome.Reason()));
-    }
-    if (failures.empty())
-        return QStringLiteral("复制成功！");
-    return FailureList(QStringLiteral("%1 个文件复制失败（共 %2 个）：")
-                           .arg(failures.size())
-                           .arg(result.Outcomes.size()),
-                       failures);
-}
-
 QString UnreachedText(const std::vector<UnreachedFolder>& unreached) {
     std::vector<std::pair<QString, QString>> failures;
     for (const UnreachedFolder& folder : unreached)
         failures.emplace_back(DisplayText(folder.Path),
                               QString::fromStdString(folder.Error.message()));
-    return FailureList(
-        QStringLiteral("%1 个目录无法读取，其中的文件没有检测：").arg(unreached.size()), failures);
+    return ItemList(QStringLiteral("%1 个目录无法读取，其中的文件没有检测：").arg(unreached.size()),
+                    failures);
 }
 
 } // namespace
@@ -103,19 +77,36 @@ Form1::Form1(ExportFolders exportFolders, QWidget* parent)
     smallFont.setPixelSize(12);
     setFont(smallFont);
 
-    // Created in tab order, so the focus chain follows it.
-    cmd_check = Place<QPushButton>(this, "cmd_check", {0, 556, 53, 37}, QStringLiteral("检测"));
-    Label1 = Place<QLabel>(this, "Label1", {4, 4, 65, 21}, QStringLiteral("文件目录："));
-    txt_path = Place<QLineEdit>(this, "txt_path", {72, 4, 257, 25});
+    // Created in tab order, so the focus chain follows it. The captions are the original
+    // window's, with access keys; the fields leave room for the folder pickers beside them.
+    cmd_check = Place<QPushButton>(this, "cmd_check", {0, 556, 53, 37}, QStringLiteral("检测(&C)"));
+    Label1 = Place<QLabel>(this, "Label1", {4, 4, 65, 25}, QStringLiteral("文件目录："));
+    txt_path = Place<QLineEdit>(this, "txt_path", {72, 4, 231, 25});
+    cmd_pick_path = Place<QToolButton>(this, "cmd_pick_path", {305, 4, 24, 25});
     chk_sub = Place<QCheckBox>(this, "chk_sub", {340, 4, 81, 29}, QStringLiteral("包含子目录"));
-    Label2 = Place<QLabel>(this, "Label2", {0, 44, 53, 25}, QStringLiteral("扩展名："));
-    txt_ext = Place<QLineEdit>(this, "txt_ext", {48, 36, 261, 29}, DefaultExtensions);
-    List1 = Place<QListWidget>(this, "List1", {4, 76, 417, 472});
-    cmd_daochu = Place<QPushButton>(this, "cmd_daochu", {56, 556, 49, 37}, QStringLiteral("导出"));
+    Label2 = Place<QLabel>(this, "Label2", {4, 36, 65, 29}, QStringLiteral("扩展名："));
+    txt_ext = Place<QLineEdit>(this, "txt_ext", {72, 36, 237, 29}, DefaultExtensions);
+    List1 = Place<QListWidget>(this, "List1", {4, 76, 417, 450});
+    cmd_daochu =
+        Place<QPushButton>(this, "cmd_daochu", {56, 556, 49, 37}, QStringLiteral("导出(&E)"));
     lbl_msg = Place<QLabel>(this, "lbl_msg", {312, 36, 105, 33});
-    txt_path2 = Place<QLineEdit>(this, "txt_path2", {112, 552, 141, 33});
+    Label3 = Place<QLabel>(this, "Label3", {112, 530, 141, 20}, QStringLiteral("复制到(&T)："));
+    txt_path2 = Place<QLineEdit>(this, "txt_path2", {112, 552, 117, 33});
+    cmd_pick_path2 = Place<QToolButton>(this, "cmd_pick_path2", {231, 552, 24, 33});
     chk_copy = Place<QCheckBox>(this, "chk_copy", {260, 552, 81, 37}, QStringLiteral("创建子目录"));
-    cmd_copy = Place<QPushButton>(this, "cmd_copy", {344, 552, 57, 37}, QStringLiteral("复制"));
+    cmd_copy = Place<QPushButton>(this, "cmd_copy", {344, 552, 57, 37}, QStringLiteral("复制(&Y)"));
+
+    for (QLabel* label : {Label1, Label2})
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label1->setBuddy(txt_path);
+    Label2->setBuddy(txt_ext);
+    Label3->setBuddy(txt_path2);
+    for (QToolButton* pick : {cmd_pick_path, cmd_pick_path2}) {
+        pick->setText(QStringLiteral("…"));
+        pick->setToolTip(QStringLiteral("选择文件夹"));
+    }
+    cmd_pick_path->setAccessibleName(QStringLiteral("选择要检测的文件夹"));
+    cmd_pick_path2->setAccessibleName(QStringLiteral("选择复制到的文件夹"));
 
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
     lbl_msg->setWordWrap(true);
@@ -129,8 +120,8 @@ Form1::Form1(ExportFolders exportFolders, QWidget* parent)
     List1->addAction(stripAction_);
     List1->setContextMenuPolicy(Qt::ActionsContextMenu);
 
-    QWidget* tabOrder[] = {cmd_check,  txt_path,  chk_sub,  txt_ext, List1,
-                           cmd_daochu, txt_path2, chk_copy, cmd_copy};
+    QWidget* tabOrder[] = {cmd_check,  txt_path,  cmd_pick_path,  chk_sub,  txt_ext, List1,
+                           cmd_daochu, txt_path2, cmd_pick_path2, chk_copy, cmd_copy};
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     cmd_check->setFocus();
@@ -139,6 +130,13 @@ Form1::Form1(ExportFolders exportFolders, QWidget* parent)
     connect(cmd_daochu, &QPushButton::clicked, this, &Form1::cmd_daochu_Click);
     connect(cmd_copy, &QPushButton::clicked, this, &Form1::cmd_copy_Click);
     connect(stripAction_, &QAction::triggered, this, &Form1::StripMark);
+    // Enter in the folder or extension field checks, as the button would.
+    for (QLineEdit* field : {txt_path, txt_ext})
+        connect(field, &QLineEdit::returnPressed, this, &Form1::cmd_check_Click);
+    connect(cmd_pick_path, &QToolButton::clicked, this,
+            [this] { PickFolderFor(txt_path, QStringLiteral("选择要检测的文件夹")); });
+    connect(cmd_pick_path2, &QToolButton::clicked, this,
+            [this] { PickFolderFor(txt_path2, QStringLiteral("选择复制到的文件夹")); });
     // Input is dropped during a run wherever it is aimed in this window.
     qApp->installEventFilter(this);
 }
@@ -250,13 +248,18 @@ void Form1::cmd_copy_Click() {
         return;
     }
 
+    auto request = std::make_shared<CopyRequest>(
+        CopyRequest{ListedPaths(), ToPathText(txt_path->text()), ToPathText(txt_path2->text()),
+                    chk_copy->isChecked()});
+    // Asked once, before anything is written: files of the same name are kept unless the user
+    // says otherwise.
+    if (const QString question = OverwriteQuestion(PlanCopy(*request)); !question.isEmpty())
+        request->ReplaceExisting = Notice::Confirm(this, question);
+
     cmd_copy->setEnabled(false);
     BeginRun();
     runProgress_.Done = 0;
     runProgress_.StopRequested = false;
-    auto request = std::make_shared<CopyRequest>(
-        CopyRequest{ListedPaths(), ToPathText(txt_path->text()), ToPathText(txt_path2->text()),
-                    chk_copy->isChecked()});
     auto result = std::make_shared<CopyRunResult>();
     const QString shownBefore = lbl_msg->text();
     background_.Start([=, this] { *result = RunCopy(*request, &runProgress_); },
@@ -285,15 +288,24 @@ void Form1::cmd_daochu_Click() {
     const QString file = QDir::toNativeSeparators(outcome.File);
     switch (outcome.Where) {
     case ExportOutcome::BesideProgram:
-        Notice::Show(this, QStringLiteral("导出成功"));
-        break;
     case ExportOutcome::InUserDataFolder:
         Notice::Show(this, QStringLiteral("导出成功\n%1").arg(file));
+        break;
+    case ExportOutcome::ListedFile:
+        Notice::Show(this, QStringLiteral("导出失败：%1 是列表中的文件，不能覆盖").arg(file));
         break;
     case ExportOutcome::NotWritten:
         Notice::Show(this, QStringLiteral("导出失败：无法写入 %1").arg(file));
         break;
     }
+}
+
+void Form1::PickFolderFor(QLineEdit* field, const QString& title) {
+    if (background_.Running())
+        return;
+    const QString folder = PickFolder(this, title, field->text());
+    if (!folder.isEmpty())
+        field->setText(folder);
 }
 
 void Form1::StripMark() {
@@ -324,37 +336,36 @@ void Form1::StripMark() {
     runProgress_.Done = 0;
     runProgress_.StopRequested = false;
     auto result = std::make_shared<StripRunResult>();
-    background_.Start([=, this] { *result = RunStripBom(files, false, &runProgress_); },
-                      [=, this] {
-                          lbl_msg->setText(QStringLiteral("正在去除BOM… %1/%2")
-                                               .arg(runProgress_.Done.load())
-                                               .arg(rows.size()));
-                      },
-                      [=, this] {
-                          // The list holds the files that begin with the mark: those that no longer
-                          // do go.
-                          std::vector<std::pair<QString, QString>> failures;
-                          for (std::size_t i = result->Outcomes.size(); i-- > 0;) {
-                              const StripOutcome& outcome = result->Outcomes[i];
-                              if (outcome.Result == StripResult::Failed)
-                                  failures.emplace(failures.begin(), DisplayText(outcome.File),
-                                                   QString::fromStdString(outcome.Reason()));
-                              else
-                                  delete List1->takeItem(rows[i]);
-                          }
-                          ShowFound(static_cast<std::size_t>(List1->count()));
-                          EndRun();
-                          const std::size_t stripped = result->CountOf(StripResult::Stripped);
-                          Notice::Show(
-                              this,
-                              failures.empty()
-                                  ? QStringLiteral("已去除 %1 个文件的BOM").arg(stripped)
-                                  : FailureList(QStringLiteral("已去除 %1 个文件的BOM，%2 个失败：")
-                                                    .arg(stripped)
-                                                    .arg(failures.size()),
-                                                failures));
-                          emit runFinished();
-                      });
+    background_.Start(
+        [=, this] { *result = RunStripBom(files, false, &runProgress_); },
+        [=, this] {
+            lbl_msg->setText(QStringLiteral("正在去除BOM… %1/%2")
+                                 .arg(runProgress_.Done.load())
+                                 .arg(rows.size()));
+        },
+        [=, this] {
+            // The list holds the files that begin with the mark: those that no longer
+            // do go.
+            std::vector<std::pair<QString, QString>> failures;
+            for (std::size_t i = result->Outcomes.size(); i-- > 0;) {
+                const StripOutcome& outcome = result->Outcomes[i];
+                if (outcome.Failed())
+                    failures.emplace(failures.begin(), DisplayText(outcome.File),
+                                     QString::fromStdString(outcome.Reason()));
+                else
+                    delete List1->takeItem(rows[i]);
+            }
+            ShowFound(static_cast<std::size_t>(List1->count()));
+            EndRun();
+            const std::size_t stripped = result->CountOf(StripResult::Stripped);
+            Notice::Show(this, failures.empty()
+                                   ? QStringLiteral("已去除 %1 个文件的BOM").arg(stripped)
+                                   : ItemList(QStringLiteral("已去除 %1 个文件的BOM，%2 个失败：")
+                                                  .arg(stripped)
+                                                  .arg(failures.size()),
+                                              failures));
+            emit runFinished();
+        });
 }
 
 } // namespace quarrin::ui

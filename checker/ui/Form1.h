@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QToolButton;
 
 namespace quarrin::ui {
 
@@ -44,6 +45,7 @@ class Form1 : public QWidget {
     void cmd_copy_Click();
     void cmd_daochu_Click();
     void StripMark();
+    void PickFolderFor(QLineEdit* field, const QString& title);
 
     void ShowFound(std::size_t count);
     std::vector<PathText> ListedPaths() const;
@@ -67,6 +69,10 @@ class Form1 : public QWidget {
     QLineEdit* txt_path2;
     QCheckBox* chk_copy;
     QPushButton* cmd_copy;
+    // Added to the original window: the folder pickers and the copy target's label.
+    QToolButton* cmd_pick_path;
+    QLabel* Label3;
+    QToolButton* cmd_pick_path2;
     QAction* stripAction_;
 };
 

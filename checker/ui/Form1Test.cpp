@@ -1,11 +1,14 @@
 #include "Form1.h"
+#include "ChineseDesktop.h"
 #include "Notice.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -13,6 +16,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -57,6 +61,7 @@ QString Normalised(QString folder) {
 class Form1Test : public QObject {
     Q_OBJECT
   private slots:
+    void initTestCase() { QVERIFY(quarrin::ui::UseChineseDesktop(*qApp)); }
     void init() {
         messages.clear();
         confirmAnswer = true;
@@ -102,16 +107,22 @@ class Form1Test : public QObject {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("geometry");
         QTest::addColumn<QString>("caption");
+        // The original window's controls and captions; the fields give room to the pickers
+        // beside them, the list to the target's label, and the extension label sits level
+        // with its field, clear of the edge.
         QTest::newRow("cmd_check") << "cmd_check" << QRect(0, 556, 53, 37) << "检测";
-        QTest::newRow("Label1") << "Label1" << QRect(4, 4, 65, 21) << "文件目录：";
-        QTest::newRow("txt_path") << "txt_path" << QRect(72, 4, 257, 25) << "";
+        QTest::newRow("Label1") << "Label1" << QRect(4, 4, 65, 25) << "文件目录：";
+        QTest::newRow("txt_path") << "txt_path" << QRect(72, 4, 231, 25) << "";
+        QTest::newRow("cmd_pick_path") << "cmd_pick_path" << QRect(305, 4, 24, 25) << "…";
         QTest::newRow("chk_sub") << "chk_sub" << QRect(340, 4, 81, 29) << "包含子目录";
-        QTest::newRow("Label2") << "Label2" << QRect(0, 44, 53, 25) << "扩展名：";
-        QTest::newRow("txt_ext") << "txt_ext" << QRect(48, 36, 261, 29) << "php|asp|txt|js|html";
-        QTest::newRow("List1") << "List1" << QRect(4, 76, 417, 472) << "";
+        QTest::newRow("Label2") << "Label2" << QRect(4, 36, 65, 29) << "扩展名：";
+        QTest::newRow("txt_ext") << "txt_ext" << QRect(72, 36, 237, 29) << "php|asp|txt|js|html";
+        QTest::newRow("List1") << "List1" << QRect(4, 76, 417, 450) << "";
         QTest::newRow("cmd_daochu") << "cmd_daochu" << QRect(56, 556, 49, 37) << "导出";
         QTest::newRow("lbl_msg") << "lbl_msg" << QRect(312, 36, 105, 33) << "";
-        QTest::newRow("txt_path2") << "txt_path2" << QRect(112, 552, 141, 33) << "";
+        QTest::newRow("Label3") << "Label3" << QRect(112, 530, 141, 20) << "复制到：";
+        QTest::newRow("txt_path2") << "txt_path2" << QRect(112, 552, 117, 33) << "";
+        QTest::newRow("cmd_pick_path2") << "cmd_pick_path2" << QRect(231, 552, 24, 33) << "…";
         QTest::newRow("chk_copy") << "chk_copy" << QRect(260, 552, 81, 37) << "创建子目录";
         QTest::newRow("cmd_copy") << "cmd_copy" << QRect(344, 552, 57, 37) << "复制";
     }
@@ -122,14 +133,119 @@ class Form1Test : public QObject {
         auto* control = window->findChild<QWidget*>(name);
         QVERIFY(control);
         QCOMPARE(control->geometry(), geometry);
-        QCOMPARE(control->property(control->property("text").isValid() ? "text" : "").toString(),
-                 caption);
+        QVERIFY(window->rect().contains(control->geometry()));
+        // The caption as read, without its access key.
+        QString shown =
+            control->property(control->property("text").isValid() ? "text" : "").toString();
+        shown.remove(QRegularExpression(QStringLiteral("\\(&[A-Z]\\)")));
+        QCOMPARE(shown, caption);
+    }
+
+    void labelsSitLevelWithTheirFieldsAndNameThem() {
+        const QStringList pairs = {"Label1",  "txt_path", "Label2",
+                                   "txt_ext", "Label3",   "txt_path2"};
+        for (qsizetype i = 0; i < pairs.size(); i += 2) {
+            auto* label = window->findChild<QLabel*>(pairs[i]);
+            auto* field = window->findChild<QLineEdit*>(pairs[i + 1]);
+            QCOMPARE(label->buddy(), field);
+            QVERIFY2(label->x() >= 4, qPrintable(pairs[i]));
+            if (pairs[i] == "Label3") {
+                // Above its field, which has no room beside it.
+                QVERIFY(label->geometry().bottom() < field->y());
+                QCOMPARE(label->x(), field->x());
+                continue;
+            }
+            QVERIFY2(label->geometry().right() < field->x(), qPrintable(pairs[i]));
+            QCOMPARE(label->geometry().center().y(), field->geometry().center().y());
+            QVERIFY(label->alignment() & Qt::AlignVCenter);
+            // The whole caption fits.
+            QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+        }
+    }
+
+    void buttonsHaveAccessKeys_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("key");
+        QTest::newRow("检测") << "cmd_check" << int(Qt::Key_C);
+        QTest::newRow("导出") << "cmd_daochu" << int(Qt::Key_E);
+        QTest::newRow("复制") << "cmd_copy" << int(Qt::Key_Y);
+    }
+    void buttonsHaveAccessKeys() {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QSignalSpy clicked(window->findChild<QPushButton*>(button), &QPushButton::clicked);
+        // Through the window system, as a key pressed by the user (shortcuts are matched there).
+        QTest::keyClick(window->windowHandle(), Qt::Key(key), Qt::AltModifier);
+        // A button pressed by its key clicks after a short animation.
+        QTRY_COMPARE(clicked.count(), 1);
+        QVERIFY2(!messages.isEmpty(), "the button's run started");
+    }
+
+    void enterInAPathFieldRunsTheCheck_data() {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("folder") << "txt_path";
+        QTest::newRow("extensions") << "txt_ext";
+    }
+    void enterInAPathFieldRunsTheCheck() {
+        QFETCH(QString, field);
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        window->findChild<QLineEdit*>("txt_path")->setText(site);
+        auto* edit = window->findChild<QLineEdit*>(field);
+        edit->setFocus();
+        QSignalSpy finished(window.get(), &Form1::runFinished);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(list()->count(), 1);
+        QCOMPARE(label("lbl_msg")->text(), QStringLiteral("共发现1个有bom的文件"));
+    }
+
+    void pickersOpenQtsFolderPickerInChinese_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("folder") << "cmd_pick_path"
+                                << "txt_path"
+                                << "选择要检测的文件夹";
+        QTest::newRow("target") << "cmd_pick_path2"
+                                << "txt_path2"
+                                << "选择复制到的文件夹";
+    }
+    void pickersOpenQtsFolderPickerInChinese() {
+        QFETCH(QString, button);
+        QFETCH(QString, field);
+        QFETCH(QString, title);
+        const QString chosen = temp->filePath(QStringLiteral("out"));
+        QString shownTitle;
+        QStringList captions;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shownTitle = dialog->windowTitle();
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                captions << label->text();
+            dialog->setDirectory(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        QTest::mouseClick(window->findChild<QToolButton*>(button), Qt::LeftButton);
+        QCOMPARE(shownTitle, title);
+        // Qt's own words in the program's language, as the program sets it up at its start.
+        QVERIFY2(captions.join('|').contains(
+                     QRegularExpression(QStringLiteral("[\\x{4e00}-\\x{9fff}]"))),
+                 qPrintable(captions.join('|')));
+        QCOMPARE(text(qPrintable(field)), QDir::toNativeSeparators(chosen));
+
+        // Cancelled, the field keeps its text.
+        QTimer::singleShot(0, this, [] { QApplication::activeModalWidget()->close(); });
+        QTest::mouseClick(window->findChild<QToolButton*>(button), Qt::LeftButton);
+        QCOMPARE(text(qPrintable(field)), QDir::toNativeSeparators(chosen));
     }
 
     void startsOnCheckButtonAndTabsInOrder() {
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        const QStringList order = {"cmd_check",  "txt_path",  "chk_sub",  "txt_ext",  "List1",
-                                   "cmd_daochu", "txt_path2", "chk_copy", "cmd_copy", "cmd_check"};
+        const QStringList order = {"cmd_check",      "txt_path", "cmd_pick_path", "chk_sub",
+                                   "txt_ext",        "List1",    "cmd_daochu",    "txt_path2",
+                                   "cmd_pick_path2", "chk_copy", "cmd_copy",      "cmd_check"};
         QCOMPARE(QApplication::focusWidget()->objectName(), order.first());
         for (qsizetype i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -216,6 +332,75 @@ class Form1Test : public QObject {
         QVERIFY(button("cmd_copy")->isEnabled());
     }
 
+    void copyAsksOnceBeforeReplacingAndSaysWhatItReplaced_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("是") << true;
+        QTest::newRow("否") << false;
+    }
+    void copyAsksOnceBeforeReplacingAndSaysWhatItReplaced() {
+        QFETCH(bool, replace);
+        const QString out = temp->filePath(QStringLiteral("out"));
+        WriteFile(out + "/index.php", "MY NOTES");
+        WriteFile(site + "/Other/a.html", Bom + "other");
+        runCheck(site, true);
+        const QStringList listed = listTexts();
+        const qsizetype firstA = listed.indexOf(QRegularExpression(".*a\\.html$"));
+        const qsizetype secondA = listed.lastIndexOf(QRegularExpression(".*a\\.html$"));
+        QVERIFY(firstA >= 0 && secondA > firstA);
+
+        // Real boxes, answered from a timer as a user would.
+        Notice::SetRecorder(nullptr);
+        QStringList shown;
+        QTimer answer;
+        answer.setInterval(10);
+        connect(&answer, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            shown << box->text();
+            if (box->standardButtons() & QMessageBox::Yes)
+                box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            else
+                box->button(QMessageBox::Ok)->click();
+        });
+        answer.start();
+        runCopy(out, false);
+        QTRY_COMPARE(shown.size(), 2);
+        answer.stop();
+
+        QCOMPARE(shown[0], QStringLiteral("目标文件夹中已有 1 个同名文件，列表中有 1 个文件与前面的"
+                                          "文件同名，会复制到同一位置，是否覆盖？"));
+        const QString newIndex = QDir::toNativeSeparators(out + "/index.php");
+        const QString newA = QDir::toNativeSeparators(out + "/a.html");
+        if (replace) {
+            QCOMPARE(ReadFile(out + "/index.php"), Bom + "root");
+            QCOMPARE(ReadFile(out + "/a.html"), ReadFile(listed[secondA]));
+            QCOMPARE(shown[1], QStringLiteral("复制成功！\n覆盖了 2 个同名文件：\n") + newIndex +
+                                   QStringLiteral("：被 ") + listed[0] + QStringLiteral(" 覆盖\n") +
+                                   newA + QStringLiteral("：") + listed[firstA] +
+                                   QStringLiteral(" 的副本被 ") + listed[secondA] +
+                                   QStringLiteral(" 覆盖"));
+        } else {
+            QCOMPARE(ReadFile(out + "/index.php"), QByteArray("MY NOTES"));
+            QCOMPARE(ReadFile(out + "/a.html"), ReadFile(listed[firstA]));
+            QCOMPARE(shown[1],
+                     QStringLiteral("复制成功！\n2 个文件没有复制，同名文件保留：\n") + listed[0] +
+                         QStringLiteral("：目标文件夹中已有同名文件，未覆盖\n") + listed[secondA] +
+                         QStringLiteral("：与列表中前面的文件同名，未覆盖"));
+        }
+    }
+
+    void copyAsksAgainWhenItsEarlierCopiesAreThere() {
+        runCheck(site, true);
+        check("chk_copy")->setChecked(true);
+        runCopy(temp->filePath(QStringLiteral("out")), false);
+        QCOMPARE(messages, QStringList{"复制成功！"});
+        messages.clear();
+        // A second copy finds the first one's copies: files it did not make itself.
+        runCopy(temp->filePath(QStringLiteral("out")), false);
+        QCOMPARE(messages.first(), QStringLiteral("目标文件夹中已有 3 个同名文件，是否覆盖？"));
+    }
+
     void copyWithFoldersRecreatesThemBelowTarget() {
         runCheck(site, true);
         check("chk_copy")->setChecked(true);
@@ -280,8 +465,21 @@ class Form1Test : public QObject {
         WriteFile(file, "earlier export that is longer than the new one\r\n");
         runCheck(site, false);
         click("cmd_daochu");
-        QCOMPARE(messages, QStringList{"导出成功"});
+        QCOMPARE(messages, QStringList{"导出成功\n" + QDir::toNativeSeparators(file)});
         QCOMPARE(ReadFile(file), (listTexts().join("\r\n") + "\r\n").toUtf8());
+    }
+
+    void exportNeverReplacesAListedFile() {
+        // The program lies in the checked folder, and its result.txt is one of the found files.
+        window.reset(new Form1(ExportFolders{site, temp->filePath(QStringLiteral("userdata"))}));
+        WriteFile(site + "/result.txt", Bom + "important");
+        runCheck(site, false);
+        QVERIFY(listTexts().contains(Normalised(site) + "result.txt"));
+        click("cmd_daochu");
+        const QString file = QDir::toNativeSeparators(site + "/result.txt");
+        QCOMPARE(messages,
+                 QStringList{QStringLiteral("导出失败：%1 是列表中的文件，不能覆盖").arg(file)});
+        QCOMPARE(ReadFile(site + "/result.txt"), Bom + "important");
     }
 
     void exportFallsBackToUserDataFolder() {
@@ -323,6 +521,19 @@ class Form1Test : public QObject {
         QVERIFY(plain);
     }
 
+    void narrowBoxKeepsRoomForItsTitle() {
+        Notice::SetRecorder(nullptr);
+        int width = 0;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            width = box->width();
+            box->button(QMessageBox::Ok)->click();
+        });
+        click("cmd_check"); // "路径不存在", the shortest text
+        QVERIFY2(width >= 260, qPrintable(QString::number(width)));
+    }
+
 #ifndef Q_OS_WIN
     void keepsNamesThatAreNotUtf8AsTheirBytes() {
         const QByteArray gbk("\xD6\xD0\xCE\xC4.txt"); // 中文 in GBK
@@ -359,11 +570,14 @@ class Form1Test : public QObject {
         WriteFile(site + "/Other/index.php", Bom + "other");
         runCheck(site, true);
         runCopy(site, false);
-        QCOMPARE(messages.size(), 1);
+        QCOMPARE(messages.size(), 2);
+        // The listed files in the way are never counted among those the user may replace.
+        QCOMPARE(messages[0],
+                 QStringLiteral("列表中有 1 个文件与前面的文件同名，会复制到同一位置，是否覆盖？"));
         // The two files below the checked folder land beside it as new files.
-        QVERIFY2(messages[0].startsWith(QStringLiteral("2 个文件复制失败（共 4 个）：")),
-                 qPrintable(messages[0]));
-        QVERIFY(messages[0].contains(QStringLiteral("目标是列表中的文件，不覆盖")));
+        QVERIFY2(messages[1].startsWith(QStringLiteral("2 个文件复制失败（共 4 个）：")),
+                 qPrintable(messages[1]));
+        QVERIFY(messages[1].contains(QStringLiteral("目标是列表中的文件，不覆盖")));
         QCOMPARE(ReadFile(site + "/index.php"), Bom + "root");
         QCOMPARE(ReadFile(site + "/Other/index.php"), Bom + "other");
     }

@@ -21,15 +21,47 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
     host.ClearStopRequest();
 
     // Results come back in the list's order, some while later entries are converted.
-    size_t reported = 0;
-    const auto record = [&](const std::vector<ConversionResult>& results) {
-        for (const ConversionResult& converted : results) {
-            if (!converted.Ok()) {
-                result.LogText += FailureRecord(entries[reported].Name, converted.Reason);
-                ++result.FailureCount;
-            }
-            ++reported;
+    std::u16string failures;
+    std::u16string skips;
+    std::u16string losses;
+    std::u16string charsets;
+    const auto record = [&](const std::vector<FileOutcome>& outcomes) {
+        for (const FileOutcome& outcome : outcomes) {
+            const std::u16string& name = entries[result.Handled.size()].Name;
+            const FailureReason reason = outcome.Result.Reason;
+            result.Handled.push_back(reason);
+            const Verdict verdict = VerdictOf(reason);
+            if (verdict == Verdict::Failed)
+                failures += FailureRecord(name, reason);
+            else if (verdict == Verdict::Skipped)
+                skips += SkipRecord(name, reason);
+            // A file left as it was because nothing in it changes still stands in the
+            // converted site: what it names is listed all the same.
+            if (verdict == Verdict::Converted || verdict == Verdict::Unchanged)
+                charsets += CharsetRecord(name, outcome.Report);
+            // Only a converted file holds the "?": any other is as it was.
+            const bool lossWritten = verdict == Verdict::Converted;
+            if (lossWritten)
+                for (const LostCharacter& lost : outcome.Report.Lost)
+                    losses += LostCharacterRecord(name, lost, settings.Target);
+            // Hard links to a converted file still hold the old content.
+            if (lossWritten && outcome.Report.OtherNames > 0)
+                losses += OtherNamesRecord(name, outcome.Report.OtherNames);
+            result.Tally.Count(reason, settings.Target,
+                               lossWritten ? outcome.Report.Lost.size() : 0);
         }
+    };
+    // The parts of the log one after the other, an empty line between two.
+    const auto closeLog = [&](const std::u16string& closing) {
+        std::u16string parts;
+        for (const std::u16string* part : {&failures, &skips, &losses, &charsets}) {
+            if (part->empty())
+                continue;
+            if (!parts.empty())
+                parts += u"\r\n";
+            parts += *part;
+        }
+        result.LogText += parts + closing;
     };
     const int count = static_cast<int>(entries.size());
     const int interval = ProgressInterval(count);
@@ -46,7 +78,7 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
         if (host.StopRequested()) {
             if (host.ConfirmStop()) {
                 record(host.TakeResults(true));
-                result.LogText += StopRecord(entries[i].Name, host.NowText());
+                closeLog(StopRecord(entries[i].Name, host.NowText()));
                 result.End = RunEnd::Stopped;
                 return result;
             }
@@ -56,7 +88,7 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
         record(host.TakeResults(false));
     }
     record(host.TakeResults(true));
-    result.LogText += FinishRecord(host.NowText());
+    closeLog(FinishRecord(host.NowText()));
     return result;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "ConversionResult.h"
+#include "ConversionRun.h"
 #include "Encoding.h"
+#include "RunTally.h"
 
 #include <filesystem>
 #include <string>
@@ -50,16 +52,18 @@ class BatchHost {
     virtual bool ConfirmStop() = 0;
     virtual FileOptions ReadFileOptions() = 0;
     /**
-     * Starts converting one file. Its result comes back from TakeResults, in the order the
-     * conversions were started; until then the file may still be as it was.
+     * Starts converting one file, listing the characters that become "?" in its report.
+     * Its outcome comes back from TakeResults, in the order the conversions were started;
+     * until then the file may still be as it was.
      */
     virtual void StartConversion(const std::filesystem::path& path, const RunSettings& settings,
                                  const FileOptions& options) = 0;
     /**
-     * The results that became final since the last call, in the order started. With
-     * everything, every started file is finished (put in place or failed) first.
+     * The results that became final since the last call, in the order started, each with
+     * what its conversion found in the page. With everything, every started file is
+     * finished (put in place or failed) first.
      */
-    virtual std::vector<ConversionResult> TakeResults(bool everything) = 0;
+    virtual std::vector<FileOutcome> TakeResults(bool everything) = 0;
 };
 
 enum class RunEnd {
@@ -70,13 +74,16 @@ enum class RunEnd {
 
 struct RunResult {
     RunEnd End = RunEnd::Completed;
-    int FailureCount = 0;
-    std::u16string LogText; // without the file's final line end
+    RunTally Tally;
+    std::vector<FailureReason> Handled; // the outcome of each entry handled, in list order
+    std::u16string LogText;             // without the file's final line end
 };
 
 /**
  * Converts the entries in order through the host; never touches a file itself. The log
- * follows the list's order; a stop before an entry finishes every file before it first.
+ * lists the failed files, then the skipped ones, then every character written as "?",
+ * each part in the list's order; a stop before an entry finishes every file before it
+ * first.
  */
 RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& settings,
                    BatchHost& host);

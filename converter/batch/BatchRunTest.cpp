@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -14,10 +15,13 @@ namespace {
 // Records what the run asks of its window; scripted Escapes, answers and failures.
 class FakeHost : public BatchHost {
   public:
-    std::set<int> EscapeBeforeEntry;   // Escape handled in the yield before entry i (-1: start)
-    std::deque<bool> StopAnswers;      // answers to the stop prompt, in order
-    std::set<std::u16string> Failing;  // paths whose conversion fails
-    int EndingAtYieldBeforeEntry = -2; // the window closes in this yield
+    std::set<int> EscapeBeforeEntry;  // Escape handled in the yield before entry i (-1: start)
+    std::deque<bool> StopAnswers;     // answers to the stop prompt, in order
+    std::set<std::u16string> Failing; // paths whose conversion fails
+    std::map<std::u16string, FailureReason> Reasons;             // other outcomes, by path
+    std::map<std::u16string, std::vector<LostCharacter>> Losing; // characters written as "?"
+    std::map<std::u16string, PageReport> Reports; // what the conversion of a path finds
+    int EndingAtYieldBeforeEntry = -2;            // the window closes in this yield
     std::vector<FileOptions> OptionsPerFile;
     size_t Lag = 2;
 
@@ -27,7 +31,7 @@ class FakeHost : public BatchHost {
     std::vector<FileOptions> OptionsSeen;
     int StopPrompts = 0;
     bool Stop = false;
-    std::deque<ConversionResult> Waiting;
+    std::deque<FileOutcome> Waiting;
     size_t Finished = 0;
 
     std::u16string NowText() override { return u"T"; }
@@ -55,12 +59,20 @@ class FakeHost : public BatchHost {
                          const FileOptions& options) override {
         Converted.push_back(path.u16string());
         OptionsSeen.push_back(options);
-        Waiting.push_back({Failing.contains(path.u16string()) ? FailureReason::NoPermission
-                                                              : FailureReason::None});
+        FileOutcome outcome;
+        if (Failing.contains(path.u16string()))
+            outcome.Result.Reason = FailureReason::NoPermission;
+        else if (Reasons.contains(path.u16string()))
+            outcome.Result.Reason = Reasons.at(path.u16string());
+        if (Losing.contains(path.u16string()))
+            outcome.Report.Lost = Losing.at(path.u16string());
+        if (Reports.contains(path.u16string()))
+            outcome.Report = Reports.at(path.u16string());
+        Waiting.push_back(outcome);
     }
     // Results lag behind by Lag files, as a group waiting to be put in place does.
-    std::vector<ConversionResult> TakeResults(bool everything) override {
-        std::vector<ConversionResult> results;
+    std::vector<FileOutcome> TakeResults(bool everything) override {
+        std::vector<FileOutcome> results;
         while (!Waiting.empty() && (everything || Waiting.size() > Lag)) {
             results.push_back(Waiting.front());
             Waiting.pop_front();
@@ -141,13 +153,42 @@ TEST(BatchRun, CompletedRunCountsFailuresAndLogsThemInListOrder) {
     const RunResult result = RunBatch(entries, {EncBig5, EncGb, false}, host);
 
     EXPECT_EQ(result.End, RunEnd::Completed);
-    EXPECT_EQ(result.FailureCount, 3);
+    EXPECT_EQ(result.Tally.Failed, 3);
+    EXPECT_EQ(result.Tally.Converted, 7);
     EXPECT_EQ(host.Converted, Names(entries));
     EXPECT_EQ(result.LogText,
               u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：BIG5 --> GB\r\n\r\n"
               u"处理失败：f2\r\n原因：没有权限\r\n处理失败：f5\r\n原因：没有权限\r\n"
               u"处理失败：f9\r\n原因：没有权限\r\n"
               u"\r\n完成时间：T");
+}
+
+TEST(BatchRun, FilesLeftUnchangedAreNoFailures) {
+    FakeHost host;
+    host.Reasons = {{u"f0", FailureReason::Unchanged}, {u"f1", FailureReason::Unchanged}};
+    host.Failing = {u"f2"};
+    const RunResult result = RunBatch(Entries(4), GbToUtf8, host);
+    EXPECT_EQ(result.Tally.Failed, 1);
+    EXPECT_EQ(result.Tally.Unchanged, 2);
+    EXPECT_EQ(result.LogText.find(u"f0"), std::u16string::npos);
+    EXPECT_EQ(result.LogText.find(u"f1"), std::u16string::npos);
+}
+
+TEST(BatchRun, TheLogListsTheCharsetsOfConvertedFilesOnly) {
+    FakeHost host;
+    const auto entries = Entries(3);
+    PageReport report;
+    report.Rewrites = {{3, u"gb2312", u"UTF-8"}, {5, u"", u"UTF-8"}};
+    report.StillNamed = {{9, u"GBK"}};
+    host.Reports = {{u"f1", report}, {u"f2", report}};
+    host.Failing = {u"f2"}; // what a failed conversion found was not done
+    const RunResult result = RunBatch(entries, GbToUtf8, host);
+    EXPECT_EQ(result.LogText, u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n\r\n"
+                              u"处理失败：f2\r\n原因：没有权限\r\n\r\n"
+                              u"f1:3: charset gb2312 -> UTF-8\r\n"
+                              u"f1:5: charset (none) -> UTF-8\r\n"
+                              u"f1:9: still names GBK (not a declaration; check it)\r\n"
+                              u"\r\n完成时间：T");
 }
 
 TEST(BatchRun, FilesAreReachedByTheirPathsAndLoggedByTheirNames) {
@@ -228,7 +269,8 @@ TEST(BatchRun, StopFinishesTheFilesBeforeItAndLogsThemFirst) {
 
     EXPECT_EQ(result.End, RunEnd::Stopped);
     EXPECT_EQ(host.Finished, 6u);
-    EXPECT_EQ(result.FailureCount, 2);
+    EXPECT_EQ(result.Tally.Failed, 2);
+    EXPECT_EQ(result.Handled.size(), 6u);
     EXPECT_EQ(result.LogText,
               u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n\r\n"
               u"处理失败：f4\r\n原因：没有权限\r\n处理失败：f5\r\n原因：没有权限\r\n"
@@ -282,4 +324,59 @@ TEST(BatchRun, OnlySameEncodingsWithoutRulesChangeNothing) {
     EXPECT_TRUE(RunChangesNothing(EncUtf8, EncUtf8, false));
     EXPECT_FALSE(RunChangesNothing(EncGb, EncGb, true));
     EXPECT_FALSE(RunChangesNothing(EncGb, EncBig5, false));
+}
+
+// Failed, skipped and lost characters each have their part of the log, in list order; a
+// skipped file is no failure, and only characters written into a converted file count.
+TEST(BatchRun, SkippedFilesAndLostCharactersHaveTheirOwnPartsOfTheLog) {
+    FakeHost host;
+    host.Failing = {u"f4"};
+    host.Reasons = {{u"f1", FailureReason::AlreadyUtf8},
+                    {u"f2", FailureReason::BinaryFile},
+                    {u"f5", FailureReason::NotGb2312},
+                    {u"f6", FailureReason::Unchanged},
+                    {u"f7", FailureReason::NotGb2312}};
+    host.Losing = {{u"f0", {{3, 5, U'喆'}, {4, 1, U'㈱'}}},
+                   {u"f3", {{1, 2, U'①'}}},
+                   {u"f7", {{1, 1, U'喆'}}}}; // not converted: nothing was written
+    const RunResult result = RunBatch(Entries(8), {EncGb, EncBig5, true}, host);
+
+    EXPECT_EQ(result.LogText, u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> BIG5\r\n\r\n"
+                              u"处理失败：f4\r\n原因：没有权限\r\n"
+                              u"\r\n"
+                              u"已跳过：f1\r\n原因：内容已是 UTF-8 编码\r\n"
+                              u"已跳过：f2\r\n原因：二进制文件\r\n"
+                              u"已跳过：f5\r\n原因：内容不是 GB2312 编码\r\n"
+                              u"已跳过：f7\r\n原因：内容不是 GB2312 编码\r\n"
+                              u"\r\n"
+                              u"f0:3:5: U+5586 '喆' 没有 BIG5 编码\r\n"
+                              u"f0:4:1: U+3231 '㈱' 没有 BIG5 编码\r\n"
+                              u"f3:1:2: U+2460 '①' 没有 BIG5 编码\r\n"
+                              u"\r\n完成时间：T");
+    const RunTally& tally = result.Tally;
+    EXPECT_EQ(tally.Converted, 2);
+    EXPECT_EQ(tally.Unchanged, 1);
+    EXPECT_EQ(tally.Failed, 1);
+    // Already UTF-8 is another encoding when the target is BIG5.
+    EXPECT_EQ(tally.AlreadyInTarget, 0);
+    EXPECT_EQ(tally.OtherEncoding, 3);
+    EXPECT_EQ(tally.Binary, 1);
+    EXPECT_EQ(tally.LostCharacters, 3);
+    EXPECT_EQ(tally.FilesLosingCharacters, 2);
+    EXPECT_EQ(result.Handled.size(), 8u);
+}
+
+TEST(RunTally, TextNamesEveryCountAndTheReasonsOfSkippedFiles) {
+    RunTally tally;
+    EXPECT_EQ(TallyText(tally),
+              u"已转换 0 个，未改变 0 个，跳过 0 个，失败 0 个，变为“?”的字符 0 个。");
+    tally.Count(FailureReason::None, EncUtf8, 2);
+    tally.Count(FailureReason::AlreadyUtf8, EncUtf8, 0);
+    tally.Count(FailureReason::SameFileAsEarlier, EncUtf8, 0);
+    tally.Count(FailureReason::CannotRead, EncUtf8, 0);
+    EXPECT_EQ(TallyText(tally), u"已转换 1 个，未改变 0 个，跳过 2 个（已是目标编码 1 个，其他编码 "
+                                u"0 个，二进制文件 0 个，其他原因 1 个），失败 1 个，变为“?”的字符 "
+                                u"2 个。");
+    EXPECT_EQ(LostCharactersText(tally, EncBig5),
+              u"1 个文件中有 2 个字符没有 BIG5 编码，已写为“?”。");
 }

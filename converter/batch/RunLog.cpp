@@ -1,6 +1,28 @@
 #include "RunLog.h"
 
+#include <cstdio>
+#include <string>
+
 namespace veltran {
+
+namespace {
+
+std::u16string Number(size_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// A character as a line can show it: controls and lone surrogates as U+FFFD.
+std::u16string Printable(char32_t c) {
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        c = 0xFFFD;
+    if (c < 0x10000)
+        return std::u16string(1, static_cast<char16_t>(c));
+    return {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
+            static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
+}
+
+} // namespace
 
 std::u16string EncodingLogName(EncodingId encoding) {
     switch (encoding) {
@@ -26,6 +48,31 @@ std::u16string StartRecord(std::u16string_view now, EncodingId source, EncodingI
 
 std::u16string FailureRecord(std::u16string_view path, FailureReason reason) {
     return u"处理失败：" + std::u16string(path) + u"\r\n原因：" + ReasonLogText(reason) + u"\r\n";
+}
+
+std::u16string SkipRecord(std::u16string_view path, FailureReason reason) {
+    return u"已跳过：" + std::u16string(path) + u"\r\n原因：" + ReasonLogText(reason) + u"\r\n";
+}
+
+std::u16string LostCharacterRecord(std::u16string_view path, const LostCharacter& lost,
+                                   EncodingId target) {
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(lost.codePoint));
+    const std::string codeText(code);
+    return std::u16string(path) + u":" + Number(lost.line) + u":" + Number(lost.column) + u": " +
+           std::u16string(codeText.begin(), codeText.end()) + u" '" + Printable(lost.codePoint) +
+           u"' 没有 " + EncodingLogName(target) + u" 编码\r\n";
+}
+
+std::u16string UnreadableFolderRecord(std::u16string_view folder, std::error_code error) {
+    std::u16string reason = u"无法读取文件夹";
+    if (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)
+        reason = u"没有权限";
+    else if (error == std::errc::no_such_file_or_directory)
+        reason = u"文件夹不存在";
+    else if (error == std::errc::too_many_files_open)
+        reason = u"打开的文件过多";
+    return u"无法读取文件夹：" + std::u16string(folder) + u"\r\n原因：" + reason + u"\r\n";
 }
 
 std::u16string ReasonLogText(FailureReason reason) {
@@ -68,8 +115,52 @@ std::u16string ReasonLogText(FailureReason reason) {
         return u"有目标编码无法表示的字符";
     case FailureReason::DeclaresOtherCharset:
         return u"页面声明的字符集与源编码不符";
+    case FailureReason::Unchanged:
+        return u"内容不变，未改写";
+    case FailureReason::CannotKeepOwner:
+        return u"无法保留文件的所有者";
+    case FailureReason::CannotKeepAttributes:
+        return u"无法保留文件的扩展属性";
+    case FailureReason::TooManyOpenFiles:
+        return u"打开的文件过多";
     }
     return u"未知错误";
+}
+
+namespace {
+
+std::u16string Decimal(std::uintmax_t number) {
+    const std::string digits = std::to_string(number);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+} // namespace
+
+std::u16string OtherNamesRecord(std::u16string_view path, std::uintmax_t otherNames) {
+    return u"另有 " + Decimal(otherNames) + u" 个名称（硬链接）仍是原内容：" +
+           std::u16string(path) + u"\r\n";
+}
+
+std::u16string UnchangedRecord(std::size_t count) {
+    return u"内容不变，未改写：" + Decimal(count) + u" 个文件\r\n";
+}
+
+std::u16string CharsetRecord(std::u16string_view path, const PageReport& report) {
+    const auto place = [&](size_t line) {
+        const std::string number = std::to_string(line);
+        return std::u16string(path) + u":" + std::u16string(number.begin(), number.end()) + u": ";
+    };
+    std::u16string record;
+    for (const CharsetRewrite& rewrite : report.Rewrites) {
+        record += place(rewrite.line) + u"charset " +
+                  (rewrite.from.empty() ? std::u16string(u"(none)") : rewrite.from) + u" -> " +
+                  rewrite.to + u"\r\n";
+    }
+    for (const CharsetMention& mention : report.StillNamed) {
+        record += place(mention.line) + u"still names " + mention.name +
+                  u" (not a declaration; check it)\r\n";
+    }
+    return record;
 }
 
 std::u16string StopRecord(std::u16string_view path, std::u16string_view now) {

@@ -1,30 +1,29 @@
 #include "RunLogFile.h"
 
 #include "ContentCodec.h"
+#include "FileStore.h"
 
 #include <exception>
-#include <fstream>
 
 namespace veltran {
 
-bool WriteRunLog(const std::filesystem::path& file, std::u16string_view logText) {
-    Bytes bytes;
+bool WriteRunLog(const std::filesystem::path& file, std::u16string_view logText,
+                 FailureReason* reason) {
+    FailureReason written = FailureReason::None;
     try {
 #if defined(_WIN32)
-        bytes = EncodeContent(logText, EncGb, ScriptStep::Unchanged) + "\r\n";
+        written =
+            WriteWholeFile(file, EncodeContent(logText, EncGb, ScriptStep::Unchanged) + "\r\n");
 #else
-        bytes = EncodeContent(logText, EncUtf8, ScriptStep::Unchanged) + "\r\n";
+        written =
+            WriteWholeFile(file, EncodeContent(logText, EncUtf8, ScriptStep::Unchanged) + "\r\n");
 #endif
     } catch (const std::exception&) {
-        // Out of memory: a log that cannot be written, which the run reports.
-        return false;
+        written = FailureReason::OutOfMemory;
     }
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    if (!out)
-        return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return static_cast<bool>(out);
+    if (reason)
+        *reason = written;
+    return written == FailureReason::None;
 }
 
 } // namespace veltran

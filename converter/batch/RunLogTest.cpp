@@ -3,8 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <iterator>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 using namespace veltran;
 
@@ -47,6 +55,43 @@ TEST_F(RunLogFile, UnwritablePlaceReportsFailure) {
     std::ofstream(notAFolder) << "x";
     EXPECT_FALSE(WriteRunLog(notAFolder / "Veltran.log", u"text"));
 }
+
+#ifndef _WIN32
+TEST_F(RunLogFile, LogThatCannotBeWrittenWholeLeavesTheOldOneAndSaysWhy) {
+    // A file size limit stands in for a full disk: the write stops part way.
+    const auto log = Folder / "Veltran.log";
+    std::ofstream(log) << "old log";
+    ::chmod(log.c_str(), 0640);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit limit{1000, 1000};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_IGN);
+        FailureReason reason = FailureReason::None;
+        const bool written = WriteRunLog(log, std::u16string(4096, u'中'), &reason);
+        ::_exit(written ? 255 : static_cast<int>(reason));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(FailureReason::FileTooLarge));
+    EXPECT_EQ(ReadBytes(log), "old log");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), {}), 1);
+
+    // Written, it keeps the old log's permissions; a new log gets the usual ones.
+    ASSERT_TRUE(WriteRunLog(log, u"new"));
+    EXPECT_EQ(ReadBytes(log), "new\r\n");
+    struct stat status640 {};
+    ::stat(log.c_str(), &status640);
+    EXPECT_EQ(status640.st_mode & 0777, 0640u);
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(WriteRunLog(Folder / "new.log", u"new"));
+    ::umask(mask);
+    struct stat fresh {};
+    ::stat((Folder / "new.log").c_str(), &fresh);
+    EXPECT_EQ(fresh.st_mode & 0777, 0644u);
+}
+#endif
 
 TEST(RunLogRecords, EncodingNamesAreThoseOfTheLog) {
     EXPECT_EQ(EncodingLogName(EncGb), u"GB");

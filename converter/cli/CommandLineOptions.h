@@ -11,6 +11,13 @@
 
 namespace veltran::cli {
 
+/** Whose charset declarations follow the conversion. */
+enum class CharsetFixing {
+    PageFiles, // the default: files that PageKindOf calls pages
+    EveryFile, // --fix-charset
+    None,      // --keep-charset
+};
+
 /** What one run of the command line converts, and how. */
 struct ConversionRequest {
     EncodingId source = EncGb;
@@ -24,7 +31,7 @@ struct ConversionRequest {
     bool strict = false;
     bool phrases = false;
     bool taiwanVocabulary = false; // --phrases=tw
-    bool fixCharset = false;
+    CharsetFixing charsets = CharsetFixing::PageFiles;
     bool quiet = false;
     unsigned jobs = 0; // 0: one per core
     std::optional<std::filesystem::path> log;

@@ -56,8 +56,8 @@ TEST(CommandLineOptions, ReadsTheSiteOptions) {
     EXPECT_EQ(request->selection.containing, u"中文");
     EXPECT_TRUE(request->selection.ignoreCase);
     EXPECT_EQ(request->selection.source, EncBig5) << "the content filter reads the source";
-    EXPECT_TRUE(request->dryRun && request->strict && request->phrases && request->fixCharset &&
-                request->quiet);
+    EXPECT_TRUE(request->dryRun && request->strict && request->phrases && request->quiet);
+    EXPECT_EQ(request->charsets, CharsetFixing::EveryFile);
     EXPECT_EQ(request->jobs, 3u);
     EXPECT_EQ(request->log, std::filesystem::path("run.log"));
 }
@@ -89,6 +89,7 @@ TEST(CommandLineOptions, FoldersGetTheWindowsDefaultTypes) {
     EXPECT_EQ(request->selection.include, u"*.htm|*.html|*.vbs|*.js|*.asp|*.txt");
     EXPECT_FALSE(request->selection.recursive);
     EXPECT_EQ(request->jobs, 0u) << "one per core";
+    EXPECT_EQ(request->charsets, CharsetFixing::PageFiles) << "declarations follow by default";
 }
 
 TEST(CommandLineOptions, DoubleDashEndsTheOptions) {
@@ -97,7 +98,16 @@ TEST(CommandLineOptions, DoubleDashEndsTheOptions) {
     ASSERT_NE(request, nullptr);
     EXPECT_FALSE(request->writeMark);
     EXPECT_FALSE(request->force);
+    EXPECT_EQ(request->charsets, CharsetFixing::PageFiles);
     EXPECT_EQ(request->files, (std::vector<std::filesystem::path>{"--bom", "-"}));
+}
+
+TEST(CommandLineOptions, KeepCharsetTurnsTheDeclarationsOff) {
+    const auto parsed =
+        ParseCommandLine({"--from", "gb", "--to", "utf8", "--keep-charset", "--keep-charset", "a"});
+    const auto* request = std::get_if<ConversionRequest>(&parsed);
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->charsets, CharsetFixing::None);
 }
 
 TEST(CommandLineOptions, HelpWinsOverEverythingElse) {
@@ -123,6 +133,8 @@ TEST(CommandLineOptions, WrongCommandLinesSayWhatIsWrong) {
         {{"--from", "gb", "--to", "utf8", "--log"}, "--log needs a value"},
         {{"--from", "gb", "--to", "big5", "--phrases=hk", "a"},
          "unknown vocabulary 'hk' for --phrases"},
+        {{"--from", "gb", "--to", "utf8", "--keep-charset", "--fix-charset", "a"},
+         "--fix-charset and --keep-charset exclude each other"},
     };
     for (const auto& [args, message] : cases) {
         const auto parsed = ParseCommandLine(args);

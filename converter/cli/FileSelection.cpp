@@ -30,7 +30,8 @@ bool IsFolder(const fs::path& path) {
 } // namespace
 
 std::vector<fs::path> SelectFiles(const std::vector<fs::path>& paths,
-                                  const SelectionOptions& options) {
+                                  const SelectionOptions& options,
+                                  std::vector<UnreadableFolder>* unreadable) {
     const PatternList exclude(options.exclude);
     std::vector<fs::path> selected;
     for (const fs::path& path : paths) {
@@ -38,7 +39,7 @@ std::vector<fs::path> SelectFiles(const std::vector<fs::path>& paths,
             selected.push_back(path);
             continue;
         }
-        for (fs::path& found : FindFiles(path, options.include, options.recursive)) {
+        for (fs::path& found : FindFiles(path, options.include, options.recursive, unreadable)) {
             // Without recursion the search returns a matching subfolder like a file.
             if (!options.exclude.empty() && IsExcluded(found, path, exclude)) {
                 continue;

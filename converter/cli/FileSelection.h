@@ -25,9 +25,11 @@ struct SelectionOptions {
  * the window's folder search finds in it (breadth-first, its tree with recursive, else its
  * own files), a path that is anything else is taken as named, also when it does not exist,
  * so that its conversion reports why it fails. The content filter applies to every file;
- * a file that cannot be read for it is kept, for the same reason. Duplicates stay.
+ * a file that cannot be read for it is kept, for the same reason. Duplicates stay. Each
+ * folder that cannot be listed, a path's own included, goes to unreadable (if given).
  */
 std::vector<std::filesystem::path> SelectFiles(const std::vector<std::filesystem::path>& paths,
-                                               const SelectionOptions& options);
+                                               const SelectionOptions& options,
+                                               std::vector<UnreadableFolder>* unreadable = nullptr);
 
 } // namespace veltran::cli

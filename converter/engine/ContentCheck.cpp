@@ -74,12 +74,29 @@ std::optional<PageCounts> CountPage(std::string_view content, CodePage page) {
     return counts;
 }
 
-// Whether the sample is of another double-byte encoding. Plain Chinese text in the page
-// is told by its bytes at once; anything else goes to ICU's charset detection, which runs
-// every recognizer it has and costs more than the rest of an ordinary page's check.
-bool SampleOfAnotherEncoding(std::string_view sample, EncodingId source) {
-    return !sample.empty() && !PlainChineseOfPage(sample, source) &&
-           DetectedAsAnotherEncoding(sample, source);
+// Whether the sample is not Chinese text in the source's code page. Single-byte letters
+// and the other code page's text are told by how common the characters are each way.
+// Chinese text in the page is told at once by the layout of its bytes or by its common
+// characters (lists of names, which ICU takes for Korean, among them); anything else goes
+// to ICU's charset detection, which runs every recognizer it has and costs more than the
+// rest of an ordinary page's check.
+bool SampleNotOfPage(const DoubleByteSample& sample, std::string_view head, EncodingId source) {
+    if (sample.Size() == 0) {
+        return false;
+    }
+    if (SingleByteLetters(sample, source) || OtherCodePageLikelier(sample, source)) {
+        return true;
+    }
+    if (MaybeSingleByteLetters(sample, source) && DetectedAsSingleByte(head)) {
+        return true;
+    }
+    return !PlainChineseOfPage(sample.Pairs(), source) && !CommonChineseOfPage(sample, source) &&
+           DetectedAsAnotherEncoding(sample.Pairs(), source);
+}
+
+// A file with the mark bound from GB or BIG5 to UTF-8: a run over files already converted.
+bool MarkedInTarget(bool marked, EncodingId source, EncodingId target) {
+    return marked && source != EncUtf8 && target == EncUtf8;
 }
 
 // The length of the UTF-8 sequence its first byte announces; 0 for a byte that starts none.
@@ -98,9 +115,12 @@ size_t Utf8SequenceLength(unsigned char lead) {
 
 } // namespace
 
-FailureReason CheckContent(std::string_view content, EncodingId source) {
+FailureReason CheckContent(std::string_view content, EncodingId source, EncodingId target) {
     const bool binary = std::memchr(content.data(), '\0', content.size()) != nullptr;
     const bool marked = HasUtf8Bom(content);
+    if (MarkedInTarget(marked, source, target)) {
+        return FailureReason::AlreadyUtf8;
+    }
     if (marked || source == EncUtf8) {
         if (binary) {
             return FailureReason::BinaryFile;
@@ -111,18 +131,22 @@ FailureReason CheckContent(std::string_view content, EncodingId source) {
     }
     // Content the page decodes gets the verdict the conversion's pass would give it.
     if (const std::optional<PageCounts> counts = CountPage(content, PageOf(source))) {
-        return CheckTranscodedContent(content, source, *counts);
-    }
-    if (binary) {
-        return FailureReason::BinaryFile;
+        return CheckTranscodedContent(content, source, target, *counts);
     }
     const Utf8Shape shape = ShapeAsUtf8(content);
-    return shape.valid && shape.multiByte ? FailureReason::AlreadyUtf8 : NotOfPage(source);
+    if (shape.valid && shape.multiByte) {
+        return FailureReason::AlreadyUtf8;
+    }
+    return binary ? FailureReason::BinaryFile : NotOfPage(source);
 }
 
-FailureReason CheckTranscodedContent(std::string_view content, EncodingId source,
+bool ForceOverrides(FailureReason reason) {
+    return reason != FailureReason::AlreadyUtf8;
+}
+
+FailureReason CheckTranscodedContent(std::string_view content, EncodingId source, EncodingId target,
                                      const PageCounts& counts) {
-    TranscodedContentCheck check(source, HasUtf8Bom(content));
+    TranscodedContentCheck check(source, target, HasUtf8Bom(content));
     check.Add(content);
     return check.Verdict(counts);
 }
@@ -146,8 +170,9 @@ void TranscodedContentCheck::Add(std::string_view piece) {
     if (marked_ || source_ == EncUtf8) {
         return;
     }
-    if (sample_.size() < DetectionSampleBytes) {
-        AppendDoubleByteSample(sample_, piece);
+    sample_.Add(piece);
+    if (head_.size() < HeadBytes) {
+        head_.append(piece.substr(0, HeadBytes - head_.size()));
     }
     AddToUtf8Shape(piece);
 }
@@ -182,6 +207,17 @@ void TranscodedContentCheck::AddToUtf8Shape(std::string_view piece) {
 }
 
 FailureReason TranscodedContentCheck::Verdict(const PageCounts& counts) const {
+    if (MarkedInTarget(marked_, source_, target_)) {
+        return FailureReason::AlreadyUtf8;
+    }
+    // Before the NUL byte: Force overrides that one, never this.
+    if (!marked_ && source_ != EncUtf8) {
+        // The last sequence waits for a piece that never came: it stands alone.
+        const bool lastValid = utf8Carry_.empty() || ShapeAsUtf8(utf8Carry_).valid;
+        if (utf8Valid_ && lastValid && (utf8MultiByte_ || !utf8Carry_.empty())) {
+            return FailureReason::AlreadyUtf8;
+        }
+    }
     if (binary_) {
         return FailureReason::BinaryFile;
     }
@@ -189,15 +225,10 @@ FailureReason TranscodedContentCheck::Verdict(const PageCounts& counts) const {
     if (marked_ || source_ == EncUtf8) {
         return FailureReason::None;
     }
-    // The last sequence waits for a piece that never came: it stands alone.
-    const bool lastValid = utf8Carry_.empty() || ShapeAsUtf8(utf8Carry_).valid;
-    if (utf8Valid_ && lastValid && (utf8MultiByte_ || !utf8Carry_.empty())) {
-        return FailureReason::AlreadyUtf8;
-    }
     if (!UserDefinedShareFits(counts)) {
         return NotOfPage(source_);
     }
-    return SampleOfAnotherEncoding(sample_, source_) ? NotOfPage(source_) : FailureReason::None;
+    return SampleNotOfPage(sample_, head_, source_) ? NotOfPage(source_) : FailureReason::None;
 }
 
 } // namespace veltran

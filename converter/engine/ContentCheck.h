@@ -2,6 +2,7 @@
 
 #include "ContentCodec.h"
 #include "ConversionResult.h"
+#include "DoubleByteSample.h"
 #include "Encoding.h"
 
 #include <cstddef>
@@ -22,19 +23,29 @@ inline constexpr std::size_t UserDefinedShareLimit = 50;
 inline constexpr std::size_t UserDefinedCountLimit = 3;
 
 /**
- * None when the content fits the source: no NUL byte (BinaryFile); with the UTF-8 mark,
- * or for the source EncUtf8, valid UTF-8 (NotUtf8); for EncGb and EncBig5 not valid UTF-8
- * with a multi-byte sequence (AlreadyUtf8), every byte part of a character of the code page,
- * not too many characters of its user-defined area, and not taken by ICU's charset
- * detection, with confidence, for another double-byte encoding (NotGb2312, NotBig5).
+ * None when the content fits the source and is not in the target already. A file with the
+ * UTF-8 mark bound from EncGb or EncBig5 to EncUtf8 is in the target (AlreadyUtf8). Then:
+ * no NUL byte (BinaryFile); with the mark, or for the source EncUtf8, valid UTF-8 (NotUtf8);
+ * for EncGb and EncBig5 not valid UTF-8 with a multi-byte sequence (AlreadyUtf8), every
+ * byte part of a character of the code page, not too many characters of its user-defined
+ * area, and its double-byte characters those of Chinese text in this code page rather than
+ * the other, a single-byte code page's letters or another double-byte encoding
+ * (DoubleByteSample.h) (NotGb2312, NotBig5).
  */
-FailureReason CheckContent(std::string_view content, EncodingId source);
+FailureReason CheckContent(std::string_view content, EncodingId source, EncodingId target);
+
+/**
+ * Whether Force converts content the check gave this reason: a judgement of what encoding
+ * the bytes are in, yes; content already in UTF-8 (or marked) bound from GB or BIG5, never,
+ * for a second conversion would garble a page that is right.
+ */
+bool ForceOverrides(FailureReason reason);
 
 /**
  * CheckContent for content that TranscodeContent took whole from this source, given what
  * it counted: the same answer without walking the content's characters once more.
  */
-FailureReason CheckTranscodedContent(std::string_view content, EncodingId source,
+FailureReason CheckTranscodedContent(std::string_view content, EncodingId source, EncodingId target,
                                      const PageCounts& counts);
 
 /**
@@ -44,7 +55,8 @@ FailureReason CheckTranscodedContent(std::string_view content, EncodingId source
  */
 class TranscodedContentCheck {
   public:
-    TranscodedContentCheck(EncodingId source, bool marked) : source_(source), marked_(marked) {}
+    TranscodedContentCheck(EncodingId source, EncodingId target, bool marked)
+        : source_(source), target_(target), marked_(marked) {}
     void Add(std::string_view piece);
     FailureReason Verdict(const PageCounts& counts) const;
 
@@ -52,12 +64,15 @@ class TranscodedContentCheck {
     void AddToUtf8Shape(std::string_view piece);
 
     EncodingId source_;
+    EncodingId target_;
     bool marked_;
     bool binary_ = false;
     bool utf8Valid_ = true;
     bool utf8MultiByte_ = false;
-    std::string utf8Carry_; // a UTF-8 sequence cut by the last piece's end
-    std::string sample_;    // double-byte characters for the charset detection
+    std::string utf8Carry_;   // a UTF-8 sequence cut by the last piece's end
+    DoubleByteSample sample_; // double-byte characters for the judges of the code page
+    std::string head_;        // the content's start, for ICU's single-byte detection
+    static constexpr size_t HeadBytes = 8 * 1024;
 };
 
 /**

@@ -35,6 +35,7 @@ struct CheckCase {
     std::string content;
     EncodingId source;
     FailureReason expected;
+    EncodingId target = EncUtf8;
 };
 
 TEST(ContentCheck, ContentMustFitItsSourceEncoding) {
@@ -44,12 +45,19 @@ TEST(ContentCheck, ContentMustFitItsSourceEncoding) {
         {"UTF-8 page", "<p>" + Utf8 + "</p>", EncUtf8, FailureReason::None},
         {"ASCII fits every source", "<p>hello</p>\r\n", EncGb, FailureReason::None},
         {"empty", "", EncBig5, FailureReason::None},
-        {"marked page as GB is UTF-8", Mark + Utf8, EncGb, FailureReason::None},
+        {"marked page as GB bound for BIG5 is UTF-8", Mark + Utf8, EncGb, FailureReason::None,
+         EncBig5},
+        // A second run over files it converted, with the mark: they are in the target.
+        {"marked page as GB bound for UTF-8", Mark + Utf8, EncGb, FailureReason::AlreadyUtf8},
+        {"marked page as BIG5 bound for UTF-8", Mark + Utf8, EncBig5, FailureReason::AlreadyUtf8},
+        {"marked GB bytes as GB bound for UTF-8", Mark + Gb, EncGb, FailureReason::AlreadyUtf8},
+        {"marked page as UTF-8 bound for UTF-8", Mark + Utf8, EncUtf8, FailureReason::None},
+        {"marked page as UTF-8 bound for GB", Mark + Utf8, EncUtf8, FailureReason::None, EncGb},
         {"page already converted, read as GB", "<p>" + Utf8 + "</p>", EncGb,
          FailureReason::AlreadyUtf8},
         {"page already converted, read as BIG5", Utf8, EncBig5, FailureReason::AlreadyUtf8},
         {"GB page read as UTF-8", Gb, EncUtf8, FailureReason::NotUtf8},
-        {"marked file with malformed UTF-8", Mark + Gb, EncBig5, FailureReason::NotUtf8},
+        {"marked file with malformed UTF-8", Mark + Gb, EncBig5, FailureReason::NotUtf8, EncGb},
         {"GB18030 four-byte sequence", Gb + "\x81\x30\x81\x30", EncGb, FailureReason::NotGb2312},
         {"lead byte before a space", "\xB0\x20head" + Gb, EncGb, FailureReason::NotGb2312},
         {"lead byte at the end", Gb + "\xD6", EncGb, FailureReason::NotGb2312},
@@ -72,7 +80,7 @@ TEST(ContentCheck, ContentMustFitItsSourceEncoding) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CheckContent(c.content, c.source), c.expected);
+        EXPECT_EQ(CheckContent(c.content, c.source, c.target), c.expected);
     }
 }
 
@@ -94,7 +102,11 @@ TEST(ContentCheck, AParagraphInTheOtherCodePageIsRefused) {
         {"BIG5 paragraph as BIG5", big5(traditional), EncBig5, FailureReason::None},
         {"BIG5 paragraph run as GB", big5(traditional), EncGb, FailureReason::NotGb2312},
         {"GB paragraph run as BIG5", gb(simplified), EncBig5, FailureReason::NotBig5},
-        {"two words decide nothing", big5(u"聯繫我們"), EncGb, FailureReason::None},
+        // How common the characters are each way decides from a few words on.
+        {"four characters in the other page", big5(u"聯繫我們"), EncGb, FailureReason::NotGb2312},
+        {"six characters as GB", gb(u"首页广告位二"), EncGb, FailureReason::None},
+        {"six characters run as BIG5", gb(u"首页广告位二"), EncBig5, FailureReason::NotBig5},
+        {"one character decides nothing", big5(u"們"), EncGb, FailureReason::None},
         // The detector sees the text wherever the markup puts it.
         {"BIG5 paragraph after 100 KB of markup run as GB",
          Repeat("<div class=\"nav\"><a href=\"/\">x</a></div>\n", 2500) + big5(traditional), EncGb,
@@ -107,7 +119,53 @@ TEST(ContentCheck, AParagraphInTheOtherCodePageIsRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(CheckContent(c.content, c.source), c.expected);
+        EXPECT_EQ(CheckContent(c.content, c.source, c.target), c.expected);
+    }
+}
+
+// Text in a single-byte code page read two bytes at a time gives rare characters beside
+// ASCII letters: refused from one sentence, from one character. Lists of common names,
+// which ICU's detection takes for Korean, are Chinese text.
+TEST(ContentCheck, PagesOfNamesAreAcceptedAndSingleByteTextIsNot) {
+    const auto gb = [](std::u16string_view text) {
+        return "<td>" + EncodeContent(text, EncGb, ScriptStep::Unchanged) + "</td>";
+    };
+    const auto big5 = [](std::u16string_view text) {
+        return "<td>" + EncodeContent(text, EncBig5, ScriptStep::Unchanged) + "</td>";
+    };
+    // Über die Größe der Städte wird häufig gestritten. Müller wohnt in München.
+    const std::string german = "<p>\xDC"
+                               "ber die Gr\xF6\xDF"
+                               "e der St\xE4"
+                               "dte wird h\xE4"
+                               "ufig gestritten. M\xFC"
+                               "ller wohnt in M\xFC"
+                               "nchen.</p>";
+    const std::string languageFile = "lang['insert'] = 'Einf\xFCgen';\n";
+    const std::string script = "/* jQuery: it\x92s the library\x92s own copy */\nvar a = 1;\n";
+    const std::u16string names = u"优秀员工名单 张伟 王芳 李娜 刘洋 陈静 杨磊 赵敏 黄勇 周杰 吴强";
+    const std::u16string taiwanNames =
+        u"優秀員工名單 陳建宏 林志明 黃淑芬 張家豪 李怡君 王俊傑 吳雅婷 劉志偉 蔡佩珊 楊宗翰";
+    const std::vector<CheckCase> cases{
+        {"German sentence run as GB", german, EncGb, FailureReason::NotGb2312},
+        {"German sentence run as BIG5", german, EncBig5, FailureReason::NotBig5},
+        {"an editor's German language file in a BIG5 tree", languageFile, EncBig5,
+         FailureReason::NotBig5},
+        {"one Windows-1252 quote in a BIG5 tree", script, EncBig5, FailureReason::NotBig5},
+        {"one Windows-1252 quote in a GB tree", script, EncGb, FailureReason::NotGb2312},
+        {"ten common names as GB", gb(names), EncGb, FailureReason::None},
+        {"ten common names run as BIG5", gb(names), EncBig5, FailureReason::NotBig5},
+        {"ten Taiwanese names as BIG5", big5(taiwanNames), EncBig5, FailureReason::None},
+        {"ten Taiwanese names run as GB", big5(taiwanNames), EncGb, FailureReason::NotGb2312},
+        {"an address as GB", gb(u"北京市海淀区中关村大街二十七号"), EncGb, FailureReason::None},
+        {"a menu as BIG5", big5(u"首頁 關於我們 產品介紹 最新消息 聯絡我們"), EncBig5,
+         FailureReason::None},
+        {"a custom glyph beside a letter", "<p>A\xAA\xA1</p>" + gb(u"中文"), EncGb,
+         FailureReason::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CheckContent(c.content, c.source, c.target), c.expected);
     }
 }
 

@@ -44,6 +44,12 @@ std::string_view ReasonText(FailureReason reason) noexcept {
         return "declares another charset than given";
     case FailureReason::Unchanged:
         return "unchanged";
+    case FailureReason::CannotKeepOwner:
+        return "cannot keep the owner";
+    case FailureReason::CannotKeepAttributes:
+        return "cannot keep the attributes";
+    case FailureReason::TooManyOpenFiles:
+        return "too many open files";
     }
     return "unknown failure";
 }

@@ -27,6 +27,9 @@ enum class FailureReason : std::uint8_t {
     WouldLoseCharacters,  // strict: a character the target cannot hold
     DeclaresOtherCharset, // strict: a charset declaration names another encoding than the source
     Unchanged,            // the converted bytes equal the file's bytes: left exactly as it is
+    CannotKeepOwner,      // the new file could not get the file's owner or group
+    CannotKeepAttributes, // the new file could not get the file's extended attributes or ACL
+    TooManyOpenFiles,     // the descriptor limit, met again after the run made room
 };
 
 /** How a run counts a file's outcome in its summary, its log and its exit status. */

@@ -7,9 +7,45 @@
 namespace veltran {
 namespace fs = std::filesystem;
 
+namespace {
+
+// The descriptors a run leaves to the rest of the program: the standard streams, a log,
+// the tables of the code pages, a folder being flushed.
+constexpr std::size_t DescriptorsKept = 16;
+
+} // namespace
+
 ConversionRun::ConversionRun(GroupLimits limits, std::size_t preparingThreads)
-    : limits_(limits), preparingThreads_(std::max<std::size_t>(preparingThreads, 1)),
+    : ConversionRun(SizeFor(limits, preparingThreads)) {}
+
+ConversionRun::Size ConversionRun::SizeFor(GroupLimits limits, std::size_t preparingThreads) {
+    Size size{limits, std::max<std::size_t>(preparingThreads, 1)};
+    const std::optional<std::size_t> left = DescriptorsLeft();
+    if (!left) {
+        return size;
+    }
+    const std::size_t usable = *left > DescriptorsKept ? *left - DescriptorsKept : 0;
+    // A preparing thread holds the file it reads, the new content it writes and two new
+    // contents waiting: at most an eighth of what is usable goes to them.
+    size.Threads = std::clamp<std::size_t>(usable / 8, 1, size.Threads);
+    const std::size_t forGroups = usable > 3 * size.Threads ? usable - 3 * size.Threads : 0;
+    // Each file of a group holds its new content while its group fills and while the group
+    // before is put in place, and its old content (and old backup) while the group is put
+    // in place: four at most.
+    size.Limits.Files = std::clamp<std::size_t>(forGroups / 4, 1, size.Limits.Files);
+    return size;
+}
+
+ConversionRun::ConversionRun(Size size)
+    : limits_(size.Limits), preparingThreads_(size.Threads),
       started_(fs::file_time_type::clock::now()), preparers_(preparingThreads_) {}
+
+ConversionRun::Prepared ConversionRun::Prepare(const fs::path& path,
+                                               const ConversionOptions& options) {
+    Prepared prepared;
+    prepared.Reason = PrepareConversion(path, options, prepared.Replacement, &prepared.Report);
+    return prepared;
+}
 
 ConversionRun::~ConversionRun() {
     if (putting_.valid()) {
@@ -53,12 +89,8 @@ void ConversionRun::AddOrFail(const fs::path& path, const ConversionOptions& opt
     if (known) {
         identity = before.Identity;
     }
-    preparing_.push_back({index, identity, options.DryRun, preparers_.Run([path, options] {
-                              Prepared prepared;
-                              prepared.Reason = PrepareConversion(
-                                  path, options, prepared.Replacement, &prepared.Report);
-                              return prepared;
-                          })});
+    preparing_.push_back({index, identity, path, options,
+                          preparers_.Run([path, options] { return Prepare(path, options); })});
     if (identity) {
         waiting_.insert(*identity);
     }
@@ -73,8 +105,14 @@ void ConversionRun::TakePrepared() {
     Preparing work = std::move(preparing_.front());
     preparing_.pop_front();
     Prepared done = work.Work.get();
+    if (done.Reason == FailureReason::TooManyOpenFiles) {
+        // The groups waiting hold descriptors: once they are in place there is room.
+        StartPuttingInPlace();
+        CollectPutInPlace();
+        done = Prepare(work.Path, work.Options);
+    }
     reports_[work.Index] = std::move(done.Report);
-    if (done.Reason != FailureReason::None || work.DryRun) {
+    if (done.Reason != FailureReason::None || work.Options.DryRun) {
         results_[work.Index] = ConversionResult{done.Reason};
         if (work.Before) {
             waiting_.erase(*work.Before);

@@ -43,6 +43,10 @@ struct FileOutcome {
  */
 class ConversionRun {
   public:
+    /**
+     * The limits and threads asked for, fewer where the descriptors the process may still
+     * open would not hold them all (each file in flight holds one or two).
+     */
     explicit ConversionRun(GroupLimits limits = GroupLimits(), std::size_t preparingThreads = 2);
     /** Waits for a group being put in place; files added after it stay as they were. */
     ~ConversionRun();
@@ -88,14 +92,22 @@ class ConversionRun {
     struct Preparing {
         std::size_t Index;
         std::optional<FileIdentity> Before;
-        bool DryRun;
+        std::filesystem::path Path;
+        ConversionOptions Options; // for a second try when descriptors ran short
         std::future<Prepared> Work;
+    };
+    struct Size {
+        GroupLimits Limits;
+        std::size_t Threads;
     };
     struct Group {
         std::vector<Waiting> Files;
         std::vector<PreparedReplacement> Replacements; // the same order
     };
 
+    explicit ConversionRun(Size size);
+    static Size SizeFor(GroupLimits limits, std::size_t preparingThreads);
+    static Prepared Prepare(const std::filesystem::path& path, const ConversionOptions& options);
     void AddOrFail(const std::filesystem::path& path, const ConversionOptions& options,
                    std::size_t index);
     void TakePrepared();

@@ -4,9 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace veltran {
 namespace {
@@ -283,6 +291,78 @@ TEST(ConversionRun, DryRunChangesNothingAndNamesSecondEntries) {
     EXPECT_EQ(folder.Names(), before);
     EXPECT_EQ(ReadBytes(folder / "a.htm"), Gb);
 }
+
+#ifndef _WIN32
+TEST(ConversionRun, ProgramStartRaisesTheDescriptorLimitToTheHardLimit) {
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+    if (before.rlim_max <= 64) {
+        GTEST_SKIP() << "the hard limit leaves nothing to raise";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const rlimit low{64, before.rlim_max};
+        ::setrlimit(RLIMIT_NOFILE, &low);
+        RaiseOpenFileLimit();
+        rlimit after{};
+        ::getrlimit(RLIMIT_NOFILE, &after);
+        ::_exit(after.rlim_cur == before.rlim_max ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// How many of the files a run converts when, after it is set up, something else takes all
+// but a handful of the descriptors the process may open.
+int ConvertedWithFewDescriptorsLeft(const std::vector<fs::path>& files, int left) {
+    const rlimit limit{256, 256};
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+    ConversionRun run(GroupLimits(), 1);
+    // The tables are read once, before the descriptors run short.
+    run.Convert(files.front(), GbToUtf8WithBackup);
+    std::vector<int> taken;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) {
+        taken.push_back(fd);
+    }
+    for (int i = 0; i < left && !taken.empty(); ++i) {
+        ::close(taken.back());
+        taken.pop_back();
+    }
+    for (size_t i = 1; i < files.size(); ++i) {
+        run.Add(files[i], GbToUtf8WithBackup);
+    }
+    const std::vector<ConversionResult> results = run.TakeResults(true);
+    for (const int fd : taken) {
+        ::close(fd);
+    }
+    int converted = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        converted += (i == 0 || results[i - 1].Ok()) && ReadBytes(files[i]) == Utf8;
+    }
+    return converted;
+}
+
+TEST(ConversionRunDeathTest, FileThatMeetsTheDescriptorLimitIsTriedAgainOnceItsGroupIsInPlace) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder folder;
+    std::vector<fs::path> files;
+    for (int i = 0; i < 40; ++i) {
+        files.push_back(folder / ("page" + std::to_string(i) + ".htm"));
+        WriteBytes(files.back(), Gb);
+    }
+    // In a process of its own (which makes its own files): the limit and the descriptors
+    // taken stay there.
+    EXPECT_EXIT(
+        {
+            const int converted = ConvertedWithFewDescriptorsLeft(files, 6);
+            std::error_code ignored;
+            fs::remove_all(folder.Path(), ignored);
+            std::_Exit(converted);
+        },
+        testing::ExitedWithCode(40), "");
+}
+#endif
 
 } // namespace
 } // namespace veltran

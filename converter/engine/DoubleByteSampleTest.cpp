@@ -79,9 +79,9 @@ std::string Page(std::string_view text) {
 }
 
 std::string SampleOf(std::string_view content) {
-    std::string sample;
-    AppendDoubleByteSample(sample, content);
-    return sample;
+    DoubleByteSample sample;
+    sample.Add(content);
+    return std::string(sample.Pairs());
 }
 
 struct ScreenCase {
@@ -140,7 +140,37 @@ TEST(DoubleByteSample, TheScreenPassesOnlyWhatTheDetectionPasses) {
         EXPECT_EQ(plainChinese, c.plainChinese);
         EXPECT_EQ(detected, c.detected);
         EXPECT_FALSE(plainChinese && detected);
-        EXPECT_EQ(CheckContent(c.content, c.source), c.verdict);
+        EXPECT_EQ(CheckContent(c.content, c.source, EncUtf8), c.verdict);
+    }
+}
+
+struct CommonCase {
+    const char* name;
+    std::string content;
+    EncodingId source;
+    bool common; // the frequencies pass it without asking ICU
+};
+
+// Common characters pass a page without ICU, whose detection takes lists of names for
+// Korean; but Korean and Japanese text read in code page 936 gives characters nearly as
+// common, and must still go to ICU.
+TEST(DoubleByteSample, CommonCharactersPassOnlyChineseText) {
+    const std::u16string names = u"张伟 王芳 李娜 刘洋 陈静 杨磊 赵敏 黄勇 周杰 吴强 徐丽 孙涛";
+    const std::vector<CommonCase> cases{
+        {"names as GB", Page(Gb(names)), EncGb, true},
+        {"names as BIG5", Page(Big5(names)), EncBig5, true},
+        {"prose as GB", Page(Gb(ShortProse)), EncGb, true},
+        {"Korean named GB", Page(Encoded("EUC-KR", Korean)), EncGb, false},
+        {"Korean with hanja named GB", Page(Encoded("EUC-KR", KoreanWithHanja)), EncGb, false},
+        {"Japanese named GB", Page(Encoded("EUC-JP", Japanese)), EncGb, false},
+        {"Japanese named BIG5", Page(Encoded("Shift_JIS", Japanese)), EncBig5, false},
+        {"four characters decide nothing", Page(Gb(u"张伟王芳")), EncGb, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DoubleByteSample sample;
+        sample.Add(c.content);
+        EXPECT_EQ(CommonChineseOfPage(sample, c.source), c.common);
     }
 }
 

@@ -8,7 +8,10 @@
 #include "PhraseMapping.h"
 #include "ScriptMapping.h"
 #include "SlicedConversion.h"
+#include "TraditionalPage.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -39,6 +42,15 @@ ScriptStep PageStep(EncodingId source, EncodingId target) {
     }
 }
 
+// Text read as UTF-8 and bound for BIG5 is traditional already when it holds no character
+// that only the mapping brings into BIG5: every character is then kept, for the way
+// through the simplified script picks wrong forms (週 to 周, 皇后 to 皇後), and a BIG5 page
+// taken to UTF-8 would not come back as it was.
+bool KeepsItsScript(std::string_view content, EncodingId source, EncodingId target) {
+    return target == EncBig5 && (source == EncUtf8 || HasUtf8Bom(content)) &&
+           IsTraditionalForBig5(content, PageStep(source, target));
+}
+
 // What the rules put in is taken to be simplified text, brought to traditional for a
 // traditional target.
 ScriptStep RuleStep(EncodingId source, EncodingId target) {
@@ -50,8 +62,13 @@ template <typename String> void Release(String& s) {
     String().swap(s);
 }
 
-void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, PageReport& report) {
-    for (const auto& declaration : FindCharsetDeclarations(text)) {
+void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, PageKind kind,
+                       PageReport& report) {
+    // ASCII reads the same in each of the three encodings: no declaration can be wrong.
+    if (IsAsciiText(text)) {
+        return;
+    }
+    for (const auto& declaration : FindCharsetDeclarations(text, kind)) {
         const auto name = text.substr(declaration.offset, declaration.length);
         if (EncodingOfCharsetName(name) != contentEncoding) {
             report.Mismatches.push_back({declaration.line, std::u16string(name), contentEncoding});
@@ -59,13 +76,32 @@ void CheckDeclarations(std::u16string_view text, EncodingId contentEncoding, Pag
     }
 }
 
+// The declarations name the target afterwards; what names an old charset without being a
+// declaration is listed for a maintainer, since rewriting it could break what it feeds. A
+// page with the mark has that for its declaration: it gets no other.
+void FixDeclarations(std::u16string& text, EncodingId contentEncoding, bool hadMark,
+                     const ConversionOptions& options, PageReport& report) {
+    CheckDeclarations(text, contentEncoding, options.Kind, report);
+    report.StillNamed = FindCharsetMentions(text, options.Target);
+    report.Rewrites = FixCharsetDeclarations(text, options.Target, options.Kind);
+    if (options.Target == EncUtf8 && !options.WriteMark && !hadMark &&
+        options.Kind == PageKind::Page) {
+        if (std::optional<CharsetRewrite> added = DeclareUtf8(text)) {
+            report.Rewrites.push_back(std::move(*added));
+            std::stable_sort(report.Rewrites.begin(), report.Rewrites.end(),
+                             [](const auto& a, const auto& b) { return a.line < b.line; });
+        }
+    }
+}
+
 // By phrase the page's text is brought to the target's script whole, so its encoding
-// changes nothing more. BIG5 text bound for a traditional target is in that script
-// already: a way through the simplified script and back would turn 日曆 into 日歷.
-// With Taiwan's vocabulary the way goes through the mainland's words.
-std::vector<PhraseConversion> PhraseSteps(const ConversionOptions& options) {
+// changes nothing more. BIG5 text bound for a traditional target, and text that keeps its
+// script (KeepsItsScript), is in that script already: a way through the simplified script
+// and back would turn 日曆 into 日歷. With Taiwan's vocabulary the way goes through the
+// mainland's words.
+std::vector<PhraseConversion> PhraseSteps(const ConversionOptions& options, bool keepsItsScript) {
     const bool traditional = NeedsTraditional(options.Source, options.Target);
-    if (options.Source == EncBig5 && traditional) {
+    if ((options.Source == EncBig5 && traditional) || keepsItsScript) {
         return {};
     }
     const bool vocabulary = options.TaiwanVocabulary;
@@ -79,8 +115,9 @@ std::vector<PhraseConversion> PhraseSteps(const ConversionOptions& options) {
     return steps;
 }
 
-ScriptStep MapPageByPhrase(std::u16string& text, const ConversionOptions& options) {
-    for (const PhraseConversion step : PhraseSteps(options)) {
+ScriptStep MapPageByPhrase(std::u16string& text, const ConversionOptions& options,
+                           bool keepsItsScript) {
+    for (const PhraseConversion step : PhraseSteps(options, keepsItsScript)) {
         text = MapPhrases(step, text);
     }
     return ScriptStep::Unchanged;
@@ -90,26 +127,27 @@ ScriptStep MapPageByPhrase(std::u16string& text, const ConversionOptions& option
 // report's lines and columns are those of the file; the rules see the page in the
 // simplified script, as they always have, and each stretch is then encoded with the step
 // of its origin.
-ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& options) {
+ConvertedContent ConvertThroughText(std::string_view content, const ConversionOptions& options,
+                                    bool keepsItsScript, ScriptStep step) {
     const EncodingId source = options.Source;
     const EncodingId target = options.Target;
     ConvertedContent converted;
     PageReport& report = converted.Report;
     std::u16string text = DecodeContent(content, source, ScriptStep::Unchanged);
-    const EncodingId contentEncoding = HasUtf8Bom(content) ? EncUtf8 : source;
-    Release(content);
+    const bool hadMark = HasUtf8Bom(content);
+    const EncodingId contentEncoding = hadMark ? EncUtf8 : source;
     const ScriptStep pageStep =
-        options.Phrases ? MapPageByPhrase(text, options) : PageStep(source, target);
+        options.Phrases ? MapPageByPhrase(text, options, keepsItsScript) : step;
     // Before the declarations change, so that columns stay those of the file; the names
     // they write are ASCII, which every target holds.
     if (options.ReportLoss || options.Strict) {
         report.Lost = FindLostCharacters(text, target, pageStep);
+        report.NonStandard = FindNonStandardCharacters(content, source);
     }
     if (options.FixCharset) {
-        CheckDeclarations(text, contentEncoding, report);
-        report.Rewrites = FixCharsetDeclarations(text, target);
+        FixDeclarations(text, contentEncoding, hadMark, options, report);
     }
-    if (options.Strict && !report.Lost.empty()) {
+    if (options.Strict && (!report.Lost.empty() || !report.NonStandard.empty())) {
         converted.Result.Reason = FailureReason::WouldLoseCharacters;
         return converted;
     }
@@ -139,24 +177,25 @@ ConvertedContent ConvertThroughText(Bytes content, const ConversionOptions& opti
     return converted;
 }
 
-ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
+ConvertedContent Convert(std::string_view content, const ConversionOptions& options) {
     const EncodingId source = options.Source;
     const EncodingId target = options.Target;
+    const bool keepsItsScript = KeepsItsScript(content, source, target);
+    const ScriptStep step = keepsItsScript ? ScriptStep::Unchanged : PageStep(source, target);
     std::optional<Bytes> bytes;
     PageCounts counts;
     if (!options.ApplyRules && !options.Phrases && !options.FixCharset) {
         // Without rules in between, both mappings ride along in one pass, bytes to bytes.
-        bytes = TranscodeContent(content, source, target, PageStep(source, target), &counts);
+        bytes = TranscodeContent(content, source, target, step, &counts);
     }
-    if (!options.Force) {
-        // The one pass has seen most of what the check looks at.
-        const FailureReason reason =
-            bytes ? CheckTranscodedContent(content, source, counts) : CheckContent(content, source);
-        if (reason != FailureReason::None) {
-            return {{reason}, {}, {}};
-        }
+    // The one pass has seen most of what the check looks at.
+    const FailureReason reason = bytes ? CheckTranscodedContent(content, source, target, counts)
+                                       : CheckContent(content, source, target);
+    if (reason != FailureReason::None && !(options.Force && ForceOverrides(reason))) {
+        return {{reason}, {}, {}};
     }
-    if (bytes && (options.ReportLoss || options.Strict) && LostSomething(content, *bytes, target)) {
+    if (bytes && (options.ReportLoss || options.Strict) &&
+        (LostSomething(content, *bytes, target) || counts.userDefined > 0)) {
         // Only where something was lost is the text walked again to say where.
         bytes.reset();
     }
@@ -165,7 +204,7 @@ ConvertedContent Convert(Bytes content, const ConversionOptions& options) {
         converted.Output = std::move(*bytes);
     } else {
         // Also for content with bytes that form no character: ICU substitutes them.
-        converted = ConvertThroughText(std::move(content), options);
+        converted = ConvertThroughText(content, options, keepsItsScript, step);
         if (!converted.Result.Ok()) {
             return converted;
         }
@@ -188,12 +227,74 @@ bool Sliceable(const ConversionOptions& options) {
     return !options.ApplyRules && !options.Phrases && !options.FixCharset && !options.DryRun;
 }
 
+// A file too large to be held whole is read once more before its slices convert, when
+// its text could keep its script (KeepsItsScript): that is decided by the whole text.
+FailureReason LargeFileStep(const std::filesystem::path& path, const FileStamp& stamp,
+                            const ConversionOptions& options, ScriptStep& step) {
+    if (options.Target != EncBig5) {
+        return FailureReason::None;
+    }
+    SourceFile file;
+    FileStamp again;
+    if (const FailureReason reason = OpenFileContent(path, file, again);
+        reason != FailureReason::None) {
+        return reason;
+    }
+    if (!(again == stamp)) {
+        return FailureReason::ChangedDuringConversion;
+    }
+    const size_t sliceBytes = std::max(options.SliceBytes, MinimumSliceBytes);
+    // What a slice's end leaves for the next one (the mark, or a character cut short) is at
+    // most four bytes.
+    Bytes buffer(sliceBytes + 4, '\0');
+    std::uint64_t left = stamp.Size;
+    size_t carried = 0;
+    if (options.Source != EncUtf8) {
+        // Without the mark the file is read through a code page: the mapping stays.
+        carried = static_cast<size_t>(std::min<std::uint64_t>(left, Utf8Bom.size()));
+        if (const FailureReason reason = ReadFileSlice(file, buffer.data(), carried);
+            reason != FailureReason::None) {
+            return reason;
+        }
+        if (!HasUtf8Bom(std::string_view(buffer.data(), carried))) {
+            return FailureReason::None;
+        }
+        left -= carried;
+    }
+    TraditionalPageCheck check(step);
+    while (left > 0 && check.Traditional()) {
+        const size_t wanted = static_cast<size_t>(std::min<std::uint64_t>(left, sliceBytes));
+        if (const FailureReason reason = ReadFileSlice(file, buffer.data() + carried, wanted);
+            reason != FailureReason::None) {
+            return reason;
+        }
+        left -= wanted;
+        const std::string_view slice(buffer.data(), carried + wanted);
+        const size_t complete = left == 0 ? slice.size() : Utf8CompletePrefix(slice);
+        check.Add(slice.substr(0, complete));
+        carried = slice.size() - complete;
+        std::memmove(buffer.data(), buffer.data() + complete, carried);
+    }
+    if (check.Traditional()) {
+        step = ScriptStep::Unchanged;
+    }
+    return FailureReason::None;
+}
+
+// How many other names the file has: a conversion gives the name a new file, and the
+// others keep the old content.
+std::uintmax_t OtherNames(const std::filesystem::path& path) {
+    std::error_code error;
+    const std::uintmax_t names = std::filesystem::hard_link_count(path, error);
+    return error || names == 0 ? 0 : names - 1;
+}
+
 bool TablesAvailable(const ConversionOptions& options) {
     if (!ScriptMappingAvailable()) {
         return false;
     }
     if (options.Phrases) {
-        for (const PhraseConversion step : PhraseSteps(options)) {
+        for (const PhraseConversion step : PhraseSteps(options, false)) {
             if (!PhraseMappingAvailable(step)) {
                 return false;
             }
@@ -204,9 +305,10 @@ bool TablesAvailable(const ConversionOptions& options) {
 
 } // namespace
 
-ConvertedContent ConvertContent(Bytes content, const ConversionOptions& options) noexcept {
+ConvertedContent ConvertContent(std::string_view content,
+                                const ConversionOptions& options) noexcept {
     try {
-        return Convert(std::move(content), options);
+        return Convert(content, options);
     } catch (const std::bad_alloc&) {
         return {{FailureReason::OutOfMemory}, {}, {}};
     } catch (const std::length_error&) {
@@ -229,10 +331,17 @@ FailureReason PrepareConversion(const std::filesystem::path& path, const Convers
         if (read.Reason != FailureReason::None) {
             return read.Reason;
         }
+        if (report) {
+            report->OtherNames = OtherNames(path);
+        }
         if (Sliceable(options) && read.Stamp.Size > options.SliceBytes) {
+            ScriptStep step = PageStep(options.Source, options.Target);
+            if (const FailureReason reason = LargeFileStep(path, read.Stamp, options, step);
+                reason != FailureReason::None) {
+                return reason;
+            }
             if (const std::optional<FailureReason> reason =
-                    PrepareSlicedConversion(path, source, read.Stamp, options,
-                                            PageStep(options.Source, options.Target), prepared)) {
+                    PrepareSlicedConversion(path, source, read.Stamp, options, step, prepared)) {
                 return *reason;
             }
             // Bytes that form no character, or characters lost that must be reported: the
@@ -247,10 +356,17 @@ FailureReason PrepareConversion(const std::filesystem::path& path, const Convers
         if (read.Reason != FailureReason::None) {
             return read.Reason;
         }
-        ConvertedContent converted = ConvertContent(std::move(read.Content), options);
+        ConvertedContent converted = ConvertContent(read.Content, options);
         if (report) {
+            converted.Report.OtherNames = report->OtherNames;
             *report = std::move(converted.Report);
         }
+        // Decided before anything is written: a file already right keeps its inode, its
+        // times and no backup, and a deploy tool finds nothing new to upload.
+        if (converted.Result.Ok() && converted.Output == read.Content) {
+            converted.Result.Reason = FailureReason::Unchanged;
+        }
+        Release(read.Content);
         if (!converted.Result.Ok() || options.DryRun) {
             return converted.Result.Reason;
         }

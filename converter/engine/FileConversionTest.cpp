@@ -1,5 +1,6 @@
 #include "FileConversion.h"
 
+#include "PlatformFile.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,11 @@ const std::string Utf8Simplified = "\xE4\xB8\xAD\xE5\x9B\xBD\xE8\xAF\xAD\xE8\xA8
 const std::string Utf8Traditional = "\xE4\xB8\xAD\xE5\x9C\x8B\xE8\xAA\x9E\xE8\xA8\x80";
 const std::string Mark = "\xEF\xBB\xBF";
 
+// A conversion whose bytes would not change leaves the file as it is and says so.
+FailureReason OutcomeFor(const std::string& input, const std::string& expected) {
+    return input == expected ? FailureReason::Unchanged : FailureReason::None;
+}
+
 const char* Name(EncodingId id) {
     return id == EncGb ? "GB" : id == EncBig5 ? "BIG5" : "UTF-8";
 }
@@ -59,7 +65,8 @@ TEST(FileConversion, EverySourceToEveryTargetGivesTheTargetsScript) {
         SCOPED_TRACE(std::string(Name(c.source)) + " to " + Name(c.target));
         const fs::path file = folder / "page.htm";
         WriteBytes(file, "<p>" + c.input + "</p>");
-        ASSERT_TRUE(ConvertFile(file, {.Source = c.source, .Target = c.target}).Ok());
+        ASSERT_EQ(ConvertFile(file, {.Source = c.source, .Target = c.target}).Reason,
+                  OutcomeFor(c.input, c.expected));
         EXPECT_EQ(ReadBytes(file), "<p>" + c.expected + "</p>");
         EXPECT_EQ(folder.Names(), std::set<std::string>{"page.htm"});
     }
@@ -76,15 +83,13 @@ struct MarkCase {
 
 TEST(FileConversion, MarkIsReadAsUtf8AndWrittenOnlyForUtf8) {
     const std::vector<MarkCase> cases{
-        {"marked file with source GB", Mark + Utf8Traditional, EncGb, EncUtf8, false,
-         Utf8Simplified},
-        {"mark kept when asked", Mark + Utf8Traditional, EncGb, EncUtf8, true,
+        {"marked file with source GB to BIG5", Mark + Utf8Simplified, EncGb, EncBig5, false,
+         Big5Traditional},
+        {"mark kept when asked", Mark + Utf8Traditional, EncUtf8, EncUtf8, true,
          Mark + Utf8Simplified},
         {"mark added", GbSimplified, EncGb, EncUtf8, true, Mark + Utf8Simplified},
         {"no mark for GB", Mark + Utf8Simplified, EncUtf8, EncGb, true, GbSimplified},
         {"no mark for BIG5", Mark + Utf8Simplified, EncUtf8, EncBig5, true, Big5Traditional},
-        {"marked file with source BIG5 keeps its UTF-8 text", Mark + Utf8Simplified, EncBig5,
-         EncUtf8, false, Utf8Simplified},
         {"marked file with source BIG5 to GB", Mark + Utf8Traditional, EncBig5, EncGb, false,
          GbSimplified},
         {"empty text to UTF-8 is an empty file", "", EncGb, EncUtf8, false, ""},
@@ -95,10 +100,48 @@ TEST(FileConversion, MarkIsReadAsUtf8AndWrittenOnlyForUtf8) {
         SCOPED_TRACE(c.name);
         const fs::path file = folder / "page.htm";
         WriteBytes(file, c.input);
-        ASSERT_TRUE(
+        ASSERT_EQ(
             ConvertFile(file, {.Source = c.source, .Target = c.target, .WriteMark = c.writeMark})
-                .Ok());
+                .Reason,
+            OutcomeFor(c.input, c.expected));
         EXPECT_EQ(ReadBytes(file), c.expected);
+    }
+}
+
+// A file with the mark bound from GB or BIG5 to UTF-8 is one a run has converted already:
+// a second run with the mark and the backup would put the converted text in the backup,
+// the only copy of the original.
+TEST(FileConversion, ASecondRunLeavesTheMarkedFileAndItsBackupAsTheyAre) {
+    TempFolder folder;
+    const fs::path file = folder / "page.htm";
+    const fs::path backup = folder / "page.htm.bak";
+    for (const EncodingId source : {EncGb, EncBig5}) {
+        for (const bool force : {false, true}) {
+            SCOPED_TRACE(std::string(source == EncGb ? "GB" : "BIG5") + (force ? ", forced" : ""));
+            const std::string original = source == EncGb ? GbSimplified : Big5Traditional;
+            WriteBytes(file, original);
+            fs::remove(backup);
+            const ConversionOptions options{.Source = source,
+                                            .Target = EncUtf8,
+                                            .KeepBackup = true,
+                                            .WriteMark = true,
+                                            .Force = force};
+            ASSERT_TRUE(ConvertFile(file, options).Ok());
+            const std::string converted = ReadBytes(file);
+            ASSERT_EQ(converted.substr(0, 3), Mark);
+            struct stat before {};
+            ASSERT_EQ(::stat(file.c_str(), &before), 0);
+            EXPECT_EQ(ConvertFile(file, options).Reason, FailureReason::AlreadyUtf8);
+            EXPECT_EQ(
+                ConvertFile(file, {.Source = source, .Target = EncUtf8, .Force = force}).Reason,
+                FailureReason::AlreadyUtf8);
+            EXPECT_EQ(ReadBytes(file), converted);
+            EXPECT_EQ(ReadBytes(backup), original);
+            struct stat after {};
+            ASSERT_EQ(::stat(file.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "not rewritten";
+            EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
+        }
     }
 }
 
@@ -140,7 +183,8 @@ TEST(FileConversion, RulesSeeTheSimplifiedTextAndTheirOutputIsEncoded) {
               "<%@ CodePage=950 %>\xE5\x9B\xBD\xE5\xAE\xB6\xE8\xAF\xAD\xE8\xA8\x80");
 
     WriteBytes(file, "x");
-    EXPECT_TRUE(ConvertFile(file, {.Source = EncUtf8, .Target = EncGb, .Rules = rules}).Ok());
+    EXPECT_EQ(ConvertFile(file, {.Source = EncUtf8, .Target = EncGb, .Rules = rules}).Reason,
+              FailureReason::Unchanged);
     EXPECT_EQ(ReadBytes(file), "x") << "rules apply only when asked";
 }
 
@@ -189,7 +233,8 @@ TEST(FileConversion, NothingBecomesAQuestionMarkThatTheTargetHolds) {
         SCOPED_TRACE(c.name);
         const fs::path file = folder / "page.htm";
         WriteBytes(file, c.input);
-        ASSERT_TRUE(ConvertFile(file, {.Source = c.source, .Target = c.target}).Ok());
+        ASSERT_EQ(ConvertFile(file, {.Source = c.source, .Target = c.target}).Reason,
+                  OutcomeFor(c.input, c.expected));
         EXPECT_EQ(ReadBytes(file), c.expected);
     }
 }
@@ -227,8 +272,10 @@ TEST(FileConversion, ForceConvertsWhatTheCheckRefuses) {
     const std::vector<ConversionCase> cases{
         {"a\0\xD6\xD0"s, EncGb, EncUtf8, "a\0\xE4\xB8\xAD"s},
         {"a\xFF"s, EncUtf8, EncUtf8, "a\xEF\xBF\xBD"},
-        // 中 read as GB: the garbled text the user asked for.
-        {"\xE4\xB8\xAD", EncGb, EncUtf8, "\xE6\xB6\x93\xEF\xBF\xBD"},
+        // A BIG5 page named GB: the garbled text the user asked for.
+        {Big5Traditional, EncGb, EncUtf8, "\xE3\x81\x84\xE7\x93\xA3\xE7\xB2\x82\xC4\x93"},
+        // A marked file bound for a code page is read as UTF-8, not from GB.
+        {Mark + "\xE4\xB8\xAD\xFF", EncGb, EncBig5, "\xA4\xA4?"},
     };
     TempFolder folder;
     for (const auto& c : cases) {
@@ -238,6 +285,28 @@ TEST(FileConversion, ForceConvertsWhatTheCheckRefuses) {
         ASSERT_TRUE(
             ConvertFile(file, {.Source = c.source, .Target = c.target, .Force = true}).Ok());
         EXPECT_EQ(ReadBytes(file), c.expected);
+    }
+}
+
+// What a run converted before is never converted from GB or BIG5 again, Force or not: that
+// would garble the only good copy (and, with the backup, replace the original in it).
+TEST(FileConversion, ForceNeverConvertsUtf8FromGbOrBig5) {
+    const std::vector<ConversionCase> cases{
+        {Utf8Simplified, EncGb, EncUtf8, ""},
+        {Utf8Traditional, EncBig5, EncUtf8, ""},
+        {Utf8Simplified, EncGb, EncBig5, ""},
+        {"<p>" + Utf8Simplified + "</p>\0"s, EncBig5, EncGb, ""},
+        {Mark + Utf8Simplified, EncBig5, EncUtf8, ""},
+        {Mark + "\xD6\xD0", EncGb, EncUtf8, ""},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.input));
+        const fs::path file = folder / "page.htm";
+        WriteBytes(file, c.input);
+        EXPECT_EQ(ConvertFile(file, {.Source = c.source, .Target = c.target, .Force = true}).Reason,
+                  FailureReason::AlreadyUtf8);
+        EXPECT_EQ(ReadBytes(file), c.input);
     }
 }
 
@@ -305,6 +374,128 @@ TEST(FileConversion, SymbolicLinkStaysAndItsTargetIsConverted) {
     // The backup sits beside the file that was rewritten.
     EXPECT_EQ(ReadBytes(folder / "real" / "page.htm.bak"), GbSimplified);
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "page.htm.bak")));
+}
+
+// A file already right keeps its inode, its times and no backup: a deploy tool that
+// compares them finds nothing to upload.
+TEST(FileConversion, ContentThatWouldNotChangeIsLeftExactlyAsItIs) {
+    struct Case {
+        const char* name;
+        std::string content;
+        ConversionOptions options;
+    };
+    RuleTable nothingFound;
+    nothingFound[0] = {Replace, u"absent", u"present"};
+    const std::string script = "var a = 1;\nfunction f() { return a; }\n";
+    const std::vector<Case> cases{
+        {"an ASCII script, GB to UTF-8",
+         script,
+         {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}},
+        {"an ASCII script, BIG5 to GB",
+         script,
+         {.Source = EncBig5, .Target = EncGb, .KeepBackup = true}},
+        {"marked UTF-8 to marked UTF-8",
+         Mark + Utf8Simplified,
+         {.Source = EncUtf8, .Target = EncUtf8, .KeepBackup = true, .WriteMark = true}},
+        {"BIG5 to BIG5 with rules that find nothing",
+         Big5Traditional,
+         {.Source = EncBig5,
+          .Target = EncBig5,
+          .KeepBackup = true,
+          .ApplyRules = true,
+          .Rules = nothingFound}},
+        {"BIG5 to BIG5 by phrase",
+         Big5Traditional,
+         {.Source = EncBig5, .Target = EncBig5, .KeepBackup = true, .Phrases = true}},
+        {"a large ASCII script, in slices",
+         test::Repeat(script, 20),
+         {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true, .SliceBytes = 16}},
+        {"a large BIG5 page to BIG5, in slices",
+         test::Repeat(Big5Traditional + "\n", 20),
+         {.Source = EncBig5, .Target = EncBig5, .KeepBackup = true, .SliceBytes = 16}},
+    };
+    TempFolder folder;
+    const fs::path file = folder / "page.htm";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(file, c.content);
+        const auto identity = IdentityOf(file);
+        const auto time = fs::last_write_time(file);
+        ConversionOptions dryRun = c.options;
+        dryRun.DryRun = true;
+        EXPECT_EQ(ConvertFile(file, dryRun).Reason, FailureReason::Unchanged);
+        EXPECT_EQ(ConvertFile(file, c.options).Reason, FailureReason::Unchanged);
+        EXPECT_EQ(ReadBytes(file), c.content);
+        EXPECT_EQ(IdentityOf(file), identity);
+        EXPECT_EQ(fs::last_write_time(file), time);
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"page.htm"}) << "no backup, no temporary";
+    }
+
+    // The mark alone is a change.
+    WriteBytes(file, Mark + Utf8Simplified);
+    EXPECT_TRUE(ConvertFile(file, {.Source = EncUtf8, .Target = EncUtf8}).Ok());
+    EXPECT_EQ(ReadBytes(file), Utf8Simplified);
+    WriteBytes(file, test::Repeat(Utf8Simplified, 20));
+    EXPECT_TRUE(
+        ConvertFile(file,
+                    {.Source = EncUtf8, .Target = EncUtf8, .WriteMark = true, .SliceBytes = 16})
+            .Ok());
+    EXPECT_EQ(ReadBytes(file), Mark + test::Repeat(Utf8Simplified, 20));
+}
+
+// A conversion gives the name a new file: the file's other names keep the old one.
+TEST(FileConversion, OtherNamesOfTheFileAreCounted) {
+    TempFolder folder;
+    const fs::path file = folder / "page.htm";
+    for (const int links : {0, 1, 2}) {
+        SCOPED_TRACE(links);
+        WriteBytes(file, GbSimplified);
+        for (int i = 0; i < links; ++i) {
+            fs::create_hard_link(file, folder / ("other" + std::to_string(i) + ".htm"));
+        }
+        PageReport report;
+        ASSERT_TRUE(
+            ConvertFile(file, {.Source = EncGb, .Target = EncUtf8, .KeepBackup = true}, &report)
+                .Ok());
+        EXPECT_EQ(report.OtherNames, static_cast<std::uintmax_t>(links))
+            << "the backup the conversion makes is not one of them";
+        for (int i = 0; i < links; ++i) {
+            EXPECT_EQ(ReadBytes(folder / ("other" + std::to_string(i) + ".htm")), GbSimplified);
+            fs::remove(folder / ("other" + std::to_string(i) + ".htm"));
+        }
+    }
+}
+
+// Hong Kong characters of BIG5 pages live in the user-defined area: the new file keeps
+// them as private-use code points that other systems show as something else.
+TEST(FileConversion, CharactersWithoutAStandardOneAreReportedAndRefusedWhenStrict) {
+    const std::string page = "<p>" + Big5Traditional + "\x88\x62</p>\n";
+    TempFolder folder;
+    const fs::path file = folder / "page.htm";
+    for (const size_t slice : {DefaultSliceBytes, MinimumSliceBytes}) {
+        SCOPED_TRACE(slice);
+        WriteBytes(file, page);
+        PageReport report;
+        ASSERT_TRUE(
+            ConvertFile(
+                file,
+                {.Source = EncBig5, .Target = EncUtf8, .ReportLoss = true, .SliceBytes = slice},
+                &report)
+                .Ok());
+        ASSERT_EQ(report.NonStandard.size(), 1u);
+        EXPECT_EQ(report.NonStandard[0].line, 1u);
+        EXPECT_EQ(report.NonStandard[0].column, 8u);
+        EXPECT_EQ(report.NonStandard[0].bytes, "\x88\x62");
+        EXPECT_EQ(report.NonStandard[0].codePoint, U'\xF325');
+
+        WriteBytes(file, page);
+        EXPECT_EQ(
+            ConvertFile(file,
+                        {.Source = EncBig5, .Target = EncUtf8, .Strict = true, .SliceBytes = slice})
+                .Reason,
+            FailureReason::WouldLoseCharacters);
+        EXPECT_EQ(ReadBytes(file), page);
+    }
 }
 
 // Each failure leaves the source and any older backup as they were, and no stray file.

@@ -12,6 +12,10 @@ bool Is(std::error_code error, std::errc condition) {
 }
 
 FailureReason ReasonOfRead(std::error_code error) {
+    if (Is(error, std::errc::too_many_files_open) ||
+        Is(error, std::errc::too_many_files_open_in_system)) {
+        return FailureReason::TooManyOpenFiles;
+    }
     if (Is(error, std::errc::permission_denied) || Is(error, std::errc::operation_not_permitted)) {
         return FailureReason::NoPermission;
     }
@@ -25,6 +29,16 @@ FailureReason ReasonOfRead(std::error_code error) {
 }
 
 FailureReason ReasonOfWrite(std::error_code error) {
+    if (error == OwnershipError::OwnerNotKept) {
+        return FailureReason::CannotKeepOwner;
+    }
+    if (error == OwnershipError::AttributesNotKept) {
+        return FailureReason::CannotKeepAttributes;
+    }
+    if (Is(error, std::errc::too_many_files_open) ||
+        Is(error, std::errc::too_many_files_open_in_system)) {
+        return FailureReason::TooManyOpenFiles;
+    }
     if (Is(error, std::errc::no_space_on_device)) {
         return FailureReason::DiskFull;
     }
@@ -154,7 +168,7 @@ FailureReason CheckUnchanged(const fs::path& file, const FileStamp& stamp) {
     return FailureReason::None;
 }
 
-FailureReason KeepBackup(const fs::path& file) {
+FailureReason KeepBackup(const fs::path& file, const FileStamp& stamp) {
     // Made under a temporary name and renamed onto the backup's: an older backup is
     // replaced in one step, and a crash leaves at most a temporary name behind.
     const fs::path folder = FolderOf(file);
@@ -167,16 +181,27 @@ FailureReason KeepBackup(const fs::path& file) {
             break;
         }
     }
-    if (error && LinksImpossible(error)) {
-        error = CopyKeepingTimes(file, side);
+    // What the backup holds is checked, not the name: another run may have put its new
+    // content under the name since this one read it, and a backup of that would replace
+    // the original.
+    FileStamp kept;
+    if (!error) {
+        error = StampOf(side, kept);
+    } else if (LinksImpossible(error)) {
+        error = CopyKeepingTimes(file, side, kept);
+    }
+    std::error_code ignored;
+    if (!error && kept != stamp) {
+        fs::remove(side, ignored);
+        return FailureReason::ChangedDuringConversion;
     }
     if (error) {
+        fs::remove(side, ignored);
         return ReasonOfWrite(error);
     }
     fs::rename(side, BackupName(file), error);
     // When the backup already is this file (a run stopped between backup and rename
     // left it so), rename does nothing and the temporary name stays: it must go.
-    std::error_code ignored;
     fs::remove(side, ignored);
     return error ? ReasonOfWrite(error) : FailureReason::None;
 }
@@ -239,15 +264,16 @@ FailureReason FlushTemporaries(std::vector<PreparedReplacement>& group) {
 }
 
 FailureReason PutFlushedInPlace(PreparedReplacement& prepared, ReplacedFiles& replaced) {
-    // Checked before the backup, so that a file being written keeps its older backup, and
+    // The backup is made only of the very file that was read, so that a file changed or
+    // replaced meanwhile (by a second run, say) keeps its older backup; the name is checked
     // again just before the rename, to keep the window for a lost change small.
-    FailureReason reason = CheckUnchanged(prepared.File, prepared.Stamp);
-    if (reason == FailureReason::None && prepared.KeepBackup) {
+    FailureReason reason = FailureReason::None;
+    if (prepared.KeepBackup) {
         replaced.Hold(BackupName(prepared.File));
-        reason = KeepBackup(prepared.File);
-        if (reason == FailureReason::None) {
-            reason = CheckUnchanged(prepared.File, prepared.Stamp);
-        }
+        reason = KeepBackup(prepared.File, prepared.Stamp);
+    }
+    if (reason == FailureReason::None) {
+        reason = CheckUnchanged(prepared.File, prepared.Stamp);
     }
     if (reason == FailureReason::None) {
         replaced.Hold(prepared.File);
@@ -296,6 +322,36 @@ FailureReason ReplaceFileContent(const fs::path& path, const Bytes& content, boo
     std::vector<PreparedReplacement> group;
     group.push_back(std::move(prepared));
     return PutGroupInPlace(std::move(group)).front().Reason;
+}
+
+FailureReason WriteWholeFile(const fs::path& path, std::string_view bytes) {
+    fs::path file = path;
+    std::error_code error;
+    const bool replacing = fs::exists(path, error);
+    if (replacing) {
+        if (const FailureReason reason = ResolveFile(path, file); reason != FailureReason::None) {
+            return reason;
+        }
+    }
+    TemporaryFile temporary;
+    error = temporary.Create(FolderOf(file), replacing);
+    if (!error) {
+        error = temporary.Write(bytes);
+    }
+    if (!error && replacing) {
+        error = temporary.TakeOwnershipOf(file);
+    }
+    if (!error) {
+        error = temporary.Flush();
+    }
+    if (!error) {
+        error = temporary.PutInPlaceOf(file);
+    }
+    if (error) {
+        return ReasonOfWrite(error);
+    }
+    FlushFolder(file);
+    return FailureReason::None;
 }
 
 int RemoveStaleTemporaries(const fs::path& folder, fs::file_time_type olderThan) {

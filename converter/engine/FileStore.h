@@ -41,8 +41,10 @@ FailureReason ResolveFile(const std::filesystem::path& path, std::filesystem::pa
 
 /**
  * Step 1: the new content written to a temporary file in the file's folder (unnamed where
- * the platform allows), with the file's permission bits and, where the user may, its
- * owner and group. Nothing of it remains if it is dropped before PutInPlace.
+ * the platform allows), with the file's owner and group, extended attributes (access
+ * control lists among them) and permission bits: CannotKeepOwner or CannotKeepAttributes
+ * where the user may not give it those. Nothing of it remains if it is dropped before
+ * PutInPlace.
  */
 FailureReason WriteTemporary(const std::filesystem::path& file, const Bytes& content,
                              std::unique_ptr<TemporaryFile>& temporary);
@@ -54,7 +56,7 @@ FailureReason CreateTemporary(const std::filesystem::path& file,
 /** Step 1 in pieces: bytes appended to the temporary file. */
 FailureReason AppendToTemporary(TemporaryFile& temporary, std::string_view bytes);
 
-/** Step 1 in pieces, last: the file's permission bits and, where the user may, owner and group. */
+/** Step 1 in pieces, last: the file's owner and group, attributes and permission bits. */
 FailureReason FinishTemporary(const std::filesystem::path& file, TemporaryFile& temporary);
 
 /** Step 2: the temporary file's content flushed to the disk. */
@@ -64,12 +66,13 @@ FailureReason FlushTemporary(TemporaryFile& temporary);
 FailureReason CheckUnchanged(const std::filesystem::path& file, const FileStamp& stamp);
 
 /**
- * Step 3 (with keep-backup): the file as it is becomes also name + ".bak", replacing an
- * older backup in one step. By a hard link, so the backup is the original itself, with
+ * Step 3 (with keep-backup): the file as it was read becomes also name + ".bak", replacing
+ * an older backup in one step. By a hard link, so the backup is the original itself, with
  * its timestamps and no second copy; where links are impossible, by a copy that keeps the
- * timestamps. On failure the older backup is as it was.
+ * timestamps. ChangedDuringConversion when what the name reaches no longer matches the
+ * stamp of what was read. On failure the older backup is as it was.
  */
-FailureReason KeepBackup(const std::filesystem::path& file);
+FailureReason KeepBackup(const std::filesystem::path& file, const FileStamp& stamp);
 
 /** Step 4: the temporary file renamed onto the file's name. */
 FailureReason PutInPlace(TemporaryFile& temporary, const std::filesystem::path& file);
@@ -118,6 +121,15 @@ std::vector<ReplacementOutcome> PutGroupInPlace(std::vector<PreparedReplacement>
  */
 FailureReason ReplaceFileContent(const std::filesystem::path& path, const Bytes& content,
                                  bool keepBackup, const FileStamp& stamp);
+
+/**
+ * Puts the bytes under the name the way a page is replaced: written whole to a temporary
+ * file beside it, flushed, and renamed over the name, so that the name holds the complete
+ * old or the complete new content whatever happens. A file already there keeps its owner,
+ * attributes and permission bits; a new one gets those the user gives new files. A name
+ * that is a symbolic link keeps the link. On failure the old file is as it was.
+ */
+FailureReason WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 /**
  * Removes this program's temporary files that a crash left in the folder and that are

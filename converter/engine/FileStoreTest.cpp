@@ -10,6 +10,11 @@
 
 #ifndef _WIN32
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
 #endif
 
 namespace veltran {
@@ -74,12 +79,143 @@ TEST(FileStore, CopyForFileSystemsWithoutLinksKeepsContentBitsAndTimes) {
     const auto lastYear = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
     SetModified(original, lastYear);
 
-    ASSERT_FALSE(CopyKeepingTimes(original, folder / "copy"));
+    FileStamp copied;
+    ASSERT_FALSE(CopyKeepingTimes(original, folder / "copy", copied));
     EXPECT_EQ(ReadBytes(folder / "copy"), Gb);
     EXPECT_EQ(fs::last_write_time(folder / "copy"), lastYear);
     EXPECT_EQ(fs::status(folder / "copy").permissions(), perms);
-    EXPECT_TRUE(CopyKeepingTimes(original, folder / "copy")) << "never onto an existing name";
+    EXPECT_EQ(copied.Identity, IdentityOf(original));
+    EXPECT_TRUE(CopyKeepingTimes(original, folder / "copy", copied))
+        << "never onto an existing name";
 }
+
+TEST(FileStore, BackupIsMadeOnlyOfTheFileThatWasRead) {
+    // Another run put its new content under the name after this one read the file: a
+    // backup of what the name reaches now would replace the original.
+    TempFolder folder;
+    const fs::path page = folder / "page.htm";
+    const fs::path backup = folder / "page.htm.bak";
+    WriteBytes(backup, "older backup");
+    WriteBytes(page, Gb);
+    FileStamp read;
+    ASSERT_FALSE(StampOf(page, read));
+    WriteBytes(folder / "other", "another run's output");
+    fs::rename(folder / "other", page);
+
+    EXPECT_EQ(KeepBackup(page, read), FailureReason::ChangedDuringConversion);
+    EXPECT_EQ(ReadBytes(backup), "older backup");
+    EXPECT_EQ(folder.Names(), (std::set<std::string>{"page.htm", "page.htm.bak"}));
+
+    ASSERT_FALSE(StampOf(page, read));
+    EXPECT_EQ(KeepBackup(page, read), FailureReason::None);
+    EXPECT_EQ(IdentityOf(backup), IdentityOf(page));
+}
+
+#ifndef _WIN32
+// Every extended attribute of the file (its access control list among them), by name.
+std::map<std::string, std::string> AttributesOf(const fs::path& file) {
+    std::map<std::string, std::string> attributes;
+    std::string names(65536, '\0');
+    const ssize_t size = ::listxattr(file.c_str(), names.data(), names.size());
+    names.resize(size < 0 ? 0 : static_cast<size_t>(size));
+    for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        std::string value(65536, '\0');
+        const ssize_t length = ::getxattr(file.c_str(), name.c_str(), value.data(), value.size());
+        value.resize(length < 0 ? 0 : static_cast<size_t>(length));
+        attributes[name] = value;
+    }
+    return attributes;
+}
+
+bool RunCommand(const std::string& command) {
+    return std::system((command + " 2>/dev/null").c_str()) == 0;
+}
+
+TEST(FileStore, NewFileKeepsEveryAttributeAndAccessControlList) {
+    TempFolder folder;
+    const fs::path page = folder / "p.htm";
+    WriteBytes(page, Gb);
+    if (!RunCommand("setfacl -m u:4321:rw " + page.string())) {
+        GTEST_SKIP() << "no access control lists here (setfacl from the acl package)";
+    }
+    ASSERT_TRUE(RunCommand("setfattr -n user.note -v keep " + page.string()));
+    const auto attributes = AttributesOf(page);
+    ASSERT_TRUE(attributes.contains("system.posix_acl_access"));
+    const fs::perms mode = fs::status(page).permissions();
+
+    ASSERT_EQ(ConvertFile(page, GbToUtf8WithBackup).Reason, FailureReason::None);
+    EXPECT_EQ(ReadBytes(page), Utf8);
+    EXPECT_EQ(AttributesOf(page), attributes) << "user 4321 keeps rw, the mask stays rw";
+    EXPECT_EQ(fs::status(page).permissions(), mode);
+
+    // A file without a list of its own does not take the folder's default list.
+    const fs::path plain = folder / "plain.htm";
+    WriteBytes(plain, Gb);
+    ASSERT_TRUE(RunCommand("setfacl -d -m u:4321:r " + folder.Path().string()));
+    ASSERT_EQ(ConvertFile(plain, GbToUtf8).Reason, FailureReason::None);
+    EXPECT_EQ(AttributesOf(plain), (std::map<std::string, std::string>{}));
+}
+
+TEST(FileStore, FileWhoseOwnerOrAttributesCannotBeKeptIsNotConverted) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root to give the files other owners";
+    }
+    // The runner is user 2002 (group 2002), a member of group 3000 unless said otherwise.
+    struct Case {
+        const char* name;
+        uid_t fileUid;
+        gid_t fileGid;
+        std::vector<unsigned> runnerGroups;
+        bool capability; // an attribute only a privileged user may set
+        FailureReason expected;
+    };
+    const Case cases[] = {
+        {"another owner, shared group", 2001, 3000, {3000}, false, FailureReason::CannotKeepOwner},
+        {"own file, a group the runner is in", 2002, 3000, {3000}, false, FailureReason::None},
+        {"own file, a group the runner is not in",
+         2002,
+         4000,
+         {},
+         false,
+         FailureReason::CannotKeepOwner},
+        {"own file, an attribute the runner may not set",
+         2002,
+         2002,
+         {},
+         true,
+         FailureReason::CannotKeepAttributes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        fs::permissions(folder.Path(), fs::perms::all);
+        const fs::path page = folder / "p.htm";
+        WriteBytes(page, Gb);
+        ASSERT_EQ(::chown(page.c_str(), c.fileUid, c.fileGid), 0);
+        ASSERT_EQ(::chmod(page.c_str(), 0664), 0);
+        if (c.capability) {
+            // Version 2 capabilities: CAP_NET_BIND_SERVICE permitted.
+            const unsigned char value[20] = {0, 0, 0, 2, 0, 4};
+            ASSERT_EQ(::setxattr(page.c_str(), "security.capability", value, sizeof value, 0), 0);
+        }
+        const auto attributes = AttributesOf(page);
+
+        const int reason = test::RunAsUser(2002, 2002, c.runnerGroups, [&] {
+            return static_cast<int>(ConvertFile(page, GbToUtf8).Reason);
+        });
+        EXPECT_EQ(reason, static_cast<int>(c.expected));
+        struct stat after {};
+        ASSERT_EQ(::stat(page.c_str(), &after), 0);
+        EXPECT_EQ(after.st_uid, c.fileUid);
+        EXPECT_EQ(after.st_gid, c.fileGid);
+        EXPECT_EQ(after.st_mode & 07777, 0664u);
+        EXPECT_EQ(AttributesOf(page), attributes);
+        EXPECT_EQ(ReadBytes(page), c.expected == FailureReason::None ? Utf8 : Gb);
+        EXPECT_EQ(folder.Names(), std::set<std::string>{"p.htm"});
+    }
+}
+#endif
 
 TEST(FileStore, NamesUpToTheFileSystemLimitConvert) {
     // 85 Chinese characters are 255 bytes in UTF-8, the usual limit of one name.

@@ -63,5 +63,59 @@ TEST(LostCharacters, AgreesWithTheEncoderOnEveryQuestionMark) {
     }
 }
 
+// "LINE:COLUMN:BYTES:U+XXXX" for each character without a standard one.
+std::vector<std::string> NonStandard(const std::string& content, EncodingId source) {
+    std::vector<std::string> lines;
+    for (const auto& c : FindNonStandardCharacters(content, source)) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c.codePoint));
+        std::string bytes;
+        for (const char byte : c.bytes) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%02X", static_cast<unsigned char>(byte));
+            bytes += hex;
+        }
+        lines.push_back(std::to_string(c.line) + ":" + std::to_string(c.column) + ":" + bytes +
+                        ":" + code);
+    }
+    return lines;
+}
+
+TEST(LostCharacters, NamesTheBytesThatGiveNoStandardCharacter) {
+    struct Case {
+        const char* what;
+        std::string content;
+        EncodingId source;
+        std::vector<std::string> found;
+    };
+    const std::vector<Case> cases{
+        {"a Hong Kong character in BIG5", "\xA4\xA4\x88\x62", EncBig5, {"1:2:8862:U+F325"}},
+        {"BIG5 user-defined rows",
+         "a\n\xFA\x40 \x8E\x40",
+         EncBig5,
+         {"2:1:FA40:U+E000", "2:3:8E40:U+E311"}},
+        {"GB18030's characters read as GBK: U+4DAE and the euro",
+         "\xFE\x9F\xA2\xE3",
+         EncGb,
+         {"1:1:FE9F:U+E863", "1:2:A2E3:U+E76C"}},
+        {"GBK's single euro byte is standard", "\x80", EncGb, {}},
+        {"a four-byte GB18030 character forms none",
+         "a\x95\x32\x82\x36",
+         EncGb,
+         {"1:2:95:U+FFFD", "1:4:82:U+FFFD"}},
+        {"a lead byte at the end", "\xD6\xD0\xD6", EncGb, {"1:2:D6:U+FFFD"}},
+        {"malformed UTF-8", "a\xE4\xB8 b\xFF", EncUtf8, {"1:2:E4B8:U+FFFD", "1:5:FF:U+FFFD"}},
+        {"private use written in UTF-8 stands for itself", "\xEE\x80\x80", EncUtf8, {}},
+        {"marked content is UTF-8 whatever the source",
+         "\xEF\xBB\xBF\xA4\xA4",
+         EncBig5,
+         {"1:1:A4:U+FFFD", "1:2:A4:U+FFFD"}},
+        {"clean text", "\xA4\xA4\xB0\xEA", EncBig5, {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NonStandard(c.content, c.source), c.found) << c.what;
+    }
+}
+
 } // namespace
 } // namespace veltran

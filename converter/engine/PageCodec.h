@@ -111,6 +111,15 @@ class PageCodec {
         return out;
     }
 
+    /** Whether Put writes the mapped character's bytes rather than "?". */
+    bool Holds(char32_t c) const {
+        if (c < encoded.size()) {
+            return encoded[c] != NoBytes;
+        }
+        const char32_t mapped = map ? map->Map(c) : c;
+        return mapped < 0x10000 && unmappedEncoded && (*unmappedEncoded)[mapped] != NoBytes;
+    }
+
     /** The index in pairUtf8 of the two bytes at p: as one 16-bit load reads them. */
     static std::uint16_t PairKey(const unsigned char* p) {
         std::uint16_t key = 0;

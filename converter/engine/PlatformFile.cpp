@@ -17,8 +17,12 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #endif
 
 namespace veltran {
@@ -59,6 +63,25 @@ bool IsEarlierTemporaryName(std::string_view name) {
 }
 
 } // namespace
+
+namespace {
+
+class OwnershipCategory : public std::error_category {
+  public:
+    const char* name() const noexcept override { return "ownership"; }
+    std::string message(int value) const override {
+        return static_cast<OwnershipError>(value) == OwnershipError::OwnerNotKept
+                   ? "cannot keep the owner"
+                   : "cannot keep the attributes";
+    }
+};
+
+} // namespace
+
+std::error_code make_error_code(OwnershipError error) noexcept {
+    static const OwnershipCategory category;
+    return {static_cast<int>(error), category};
+}
 
 fs::path TemporaryName(const fs::path& folder) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
@@ -186,7 +209,7 @@ void TemporaryFile::Discard() noexcept {
     }
 }
 
-std::error_code TemporaryFile::Create(const fs::path& folder) {
+std::error_code TemporaryFile::Create(const fs::path& folder, bool) {
     folder_ = folder;
     for (int attempt = 0; attempt < 8; ++attempt) {
         const fs::path name = TemporaryName(folder);
@@ -260,10 +283,14 @@ bool LinksImpossible(std::error_code error) {
            error.value() == ERROR_TOO_MANY_LINKS || error.value() == ERROR_NOT_SAME_DEVICE;
 }
 
-std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to) {
+std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to, FileStamp& copied) {
     // CopyFile carries the attributes and the modification time over.
     if (!CopyFileW(from.c_str(), to.c_str(), TRUE)) {
         return LastError();
+    }
+    if (const std::error_code error = StampOf(from, copied)) {
+        DeleteFileW(to.c_str());
+        return error;
     }
     HANDLE file = CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -312,6 +339,14 @@ fs::path ProgramFolder() noexcept {
     } catch (const std::exception&) {
         return {};
     }
+}
+
+void RaiseOpenFileLimit() noexcept {
+    // Handles have no limit of this kind.
+}
+
+std::optional<std::size_t> DescriptorsLeft() noexcept {
+    return std::nullopt;
 }
 
 #else
@@ -383,6 +418,60 @@ class Descriptor {
 
 } // namespace
 
+#ifdef __linux__
+
+// The names of a file's extended attributes, each ended by a NUL; empty where the file
+// system has none.
+std::error_code AttributeNames(const char* path, int fd, std::string& names) {
+    for (;;) {
+        const ssize_t size = path ? ::listxattr(path, nullptr, 0) : ::flistxattr(fd, nullptr, 0);
+        if (size < 0) {
+            return errno == ENOTSUP ? std::error_code() : Errno();
+        }
+        names.assign(static_cast<size_t>(size), '\0');
+        const ssize_t got = path ? ::listxattr(path, names.data(), names.size())
+                                 : ::flistxattr(fd, names.data(), names.size());
+        if (got >= 0) {
+            names.resize(static_cast<size_t>(got));
+            return {};
+        }
+        if (errno != ERANGE) { // else it grew meanwhile
+            return Errno();
+        }
+    }
+}
+
+std::error_code AttributeValue(const char* path, int fd, const char* name, std::string& value) {
+    for (;;) {
+        const ssize_t size =
+            path ? ::getxattr(path, name, nullptr, 0) : ::fgetxattr(fd, name, nullptr, 0);
+        if (size < 0) {
+            return Errno();
+        }
+        value.assign(static_cast<size_t>(size), '\0');
+        const ssize_t got = path ? ::getxattr(path, name, value.data(), value.size())
+                                 : ::fgetxattr(fd, name, value.data(), value.size());
+        if (got >= 0) {
+            value.resize(static_cast<size_t>(got));
+            return {};
+        }
+        if (errno != ERANGE) {
+            return Errno();
+        }
+    }
+}
+
+std::vector<std::string_view> SplitNames(std::string_view names) {
+    std::vector<std::string_view> split;
+    for (size_t end = 0; (end = names.find('\0')) != std::string_view::npos;
+         names.remove_prefix(end + 1)) {
+        split.push_back(names.substr(0, end));
+    }
+    return split;
+}
+
+#endif
+
 std::error_code StampOf(const fs::path& path, FileStamp& stamp) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
@@ -439,14 +528,15 @@ void TemporaryFile::Discard() noexcept {
     }
 }
 
-std::error_code TemporaryFile::Create(const fs::path& folder) {
+std::error_code TemporaryFile::Create(const fs::path& folder, bool ownerOnly) {
     folder_ = folder;
+    const mode_t mode = ownerOnly ? 0600 : 0666; // the latter less the user's mask
 #ifdef O_TMPFILE
     // An unnamed file gets its name through /proc; a system without it (a bare chroot)
     // takes the short name from the start.
     static const bool procAvailable = ::access("/proc/self/fd", X_OK) == 0;
     if (procAvailable) {
-        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+        fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             return {};
         }
@@ -459,7 +549,7 @@ std::error_code TemporaryFile::Create(const fs::path& folder) {
 #endif
     for (int attempt = 0; attempt < 8; ++attempt) {
         const fs::path name = TemporaryName(folder);
-        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ >= 0) {
             name_ = name;
             return {};
@@ -493,6 +583,48 @@ std::error_code TemporaryFile::FlushFileSystem() {
 #endif
 }
 
+std::error_code TemporaryFile::TakeAttributesOf(const fs::path& original) {
+#ifdef __linux__
+    std::string originalNames;
+    std::string ownNames;
+    if (AttributeNames(original.c_str(), -1, originalNames) ||
+        AttributeNames(nullptr, fd_, ownNames)) {
+        return OwnershipError::AttributesNotKept;
+    }
+    const std::vector<std::string_view> wanted = SplitNames(originalNames);
+    std::string value;
+    std::string own;
+    for (const std::string_view name : wanted) {
+        const std::string key(name);
+        if (AttributeValue(original.c_str(), -1, key.c_str(), value)) {
+            return OwnershipError::AttributesNotKept;
+        }
+        // Set only where it differs: a security label the file got already may be one the
+        // user could not set.
+        if (!AttributeValue(nullptr, fd_, key.c_str(), own) && own == value) {
+            continue;
+        }
+        if (::fsetxattr(fd_, key.c_str(), value.data(), value.size(), 0) != 0) {
+            return OwnershipError::AttributesNotKept;
+        }
+    }
+    // What the new file got from its folder alone (a default access control list) goes.
+    for (const std::string_view name : SplitNames(ownNames)) {
+        if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) {
+            continue;
+        }
+        const std::string key(name);
+        if (::fremovexattr(fd_, key.c_str()) != 0 && errno != ENODATA &&
+            !key.starts_with("security.")) {
+            return OwnershipError::AttributesNotKept;
+        }
+    }
+#else
+    (void)original;
+#endif
+    return {};
+}
+
 std::error_code TemporaryFile::TakeOwnershipOf(const fs::path& original) {
     struct stat owner {};
     struct stat self {};
@@ -501,13 +633,21 @@ std::error_code TemporaryFile::TakeOwnershipOf(const fs::path& original) {
     }
     identity_ = {static_cast<std::uint64_t>(self.st_dev), static_cast<std::uint64_t>(self.st_ino)};
     // Each call only where something differs: most files are the user's own.
-    const bool ownerDiffers = owner.st_uid != self.st_uid || owner.st_gid != self.st_gid;
-    if (ownerDiffers) {
-        // Refused for ordinary users unless nothing changes; the file then stays theirs.
-        [[maybe_unused]] const int ignored = ::fchown(fd_, owner.st_uid, owner.st_gid);
+    if ((owner.st_uid != self.st_uid || owner.st_gid != self.st_gid) &&
+        ::fchown(fd_, owner.st_uid, owner.st_gid) != 0) {
+        // Another owner, or a group the user is not a member of: the new file would change
+        // who may read and write the page.
+        return OwnershipError::OwnerNotKept;
     }
-    // After the owner: changing the owner may clear set-user-ID bits.
-    if (!ownerDiffers && (owner.st_mode & 07777) == (self.st_mode & 07777)) {
+    if (const std::error_code error = TakeAttributesOf(original)) {
+        return error;
+    }
+    // Last: changing the owner may clear set-user-ID bits, and an access control list
+    // sets the group bits to its mask.
+    if (::fstat(fd_, &self) != 0) {
+        return Errno();
+    }
+    if ((owner.st_mode & 07777) == (self.st_mode & 07777)) {
         return {};
     }
     return ::fchmod(fd_, owner.st_mode & 07777) == 0 ? std::error_code() : Errno();
@@ -555,7 +695,7 @@ bool LinksImpossible(std::error_code error) {
     }
 }
 
-std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to) {
+std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to, FileStamp& copied) {
     const Descriptor source(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
     if (!source) {
         return Errno();
@@ -584,6 +724,14 @@ std::error_code CopyKeepingTimes(const fs::path& from, const fs::path& to) {
             ::futimens(copy.get(), times) != 0 || ::fsync(copy.get()) != 0) {
             error = Errno();
         }
+    }
+    // After the copy: a change made while it read shows in the stamp.
+    struct stat after {};
+    if (!error && ::fstat(source.get(), &after) != 0) {
+        error = Errno();
+    }
+    if (!error) {
+        copied = StampOfStat(after);
     }
     if (error) {
         ::unlink(to.c_str());
@@ -666,6 +814,34 @@ fs::path ProgramFolder() noexcept {
     } catch (const std::exception&) {
         return {};
     }
+}
+
+void RaiseOpenFileLimit() noexcept {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+std::optional<std::size_t> DescriptorsLeft() noexcept {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::nullopt;
+    }
+    // Those open now, where the system lists them; else a few, for the standard streams
+    // and what a library keeps open.
+    std::size_t open = 16;
+    std::error_code error;
+    if (fs::directory_iterator listing("/proc/self/fd", error); !error) {
+        open = 0;
+        for (; !error && listing != fs::directory_iterator(); listing.increment(error)) {
+            ++open;
+        }
+    }
+    const auto soft = static_cast<std::size_t>(
+        std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<std::size_t>::max()));
+    return soft > open ? soft - open : 0;
 }
 
 #endif

@@ -22,6 +22,14 @@ struct FileIdentity {
     auto operator<=>(const FileIdentity&) const = default;
 };
 
+/** What a new file could not take over from the file it replaces. */
+enum class OwnershipError {
+    OwnerNotKept = 1,      // the owner or the group
+    AttributesNotKept = 2, // an extended attribute (an access control list among them)
+};
+
+std::error_code make_error_code(OwnershipError error) noexcept;
+
 /** What must not change between reading a file and replacing it. */
 struct FileStamp {
     FileIdentity Identity;
@@ -79,8 +87,11 @@ class TemporaryFile {
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
 
-    /** Creates the file in the folder, readable and writable by the owner only. */
-    std::error_code Create(const std::filesystem::path& folder);
+    /**
+     * Creates the file in the folder, readable and writable by the owner only or, when not
+     * ownerOnly, with the permissions the user gives new files.
+     */
+    std::error_code Create(const std::filesystem::path& folder, bool ownerOnly = true);
     /** Writes all bytes at the end. */
     std::error_code Write(std::string_view bytes);
     /** Flushes the content to the disk. */
@@ -94,8 +105,10 @@ class TemporaryFile {
      */
     std::error_code FlushFileSystem();
     /**
-     * Gives it the permission bits and (where the user may) the owner and group of another,
-     * and learns its own identity, which it keeps under any name.
+     * Gives it the owner and group, the extended attributes (access control lists among
+     * them) and the permission bits of another, and learns its own identity, which it keeps
+     * under any name. OwnershipError::OwnerNotKept or AttributesNotKept when the user may
+     * not give it what the other has.
      */
     std::error_code TakeOwnershipOf(const std::filesystem::path& original);
     /** The identity learnt by TakeOwnershipOf. */
@@ -105,6 +118,7 @@ class TemporaryFile {
 
   private:
     void Discard() noexcept;
+    std::error_code TakeAttributesOf(const std::filesystem::path& original);
 
     std::filesystem::path folder_;
     std::filesystem::path name_; // empty while the file has no name
@@ -156,13 +170,23 @@ bool LinksImpossible(std::error_code error);
 
 /**
  * Copies the file to a new name with its permission bits and its access and modification
- * times, flushed to the disk. On failure the new name does not exist.
+ * times, flushed to the disk; copied gets the stamp of the file copied, taken after the
+ * copy. On failure the new name does not exist.
  */
-std::error_code CopyKeepingTimes(const std::filesystem::path& from,
-                                 const std::filesystem::path& to);
+std::error_code CopyKeepingTimes(const std::filesystem::path& from, const std::filesystem::path& to,
+                                 FileStamp& copied);
 
 /** Makes the folder's latest renames durable where the platform needs that (best effort). */
 void FlushFolderToDisk(const std::filesystem::path& folder);
+
+/**
+ * For a program's start: the limit of open descriptors raised as far as the system lets
+ * this user (the soft limit to the hard one), for runs over many files (best effort).
+ */
+void RaiseOpenFileLimit() noexcept;
+
+/** How many more descriptors the process may open now; nullopt where nothing limits them. */
+std::optional<std::size_t> DescriptorsLeft() noexcept;
 
 /**
  * For a program's start: a write past the file size limit then fails with its error
@@ -174,3 +198,5 @@ void IgnoreFileSizeLimitSignal() noexcept;
 std::filesystem::path ProgramFolder() noexcept;
 
 } // namespace veltran
+
+template <> struct std::is_error_code_enum<veltran::OwnershipError> : std::true_type {};

@@ -38,10 +38,12 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
         return reason;
     }
     Bytes buffer(sliceBytes + CarriedAtMost, '\0');
-    TranscodedContentCheck check(options.Source, false);
+    TranscodedContentCheck check(options.Source, options.Target, false);
     PageCounts counts;
     bool first = true;
     bool marked = false;
+    // Whether every slice came out as it went in: the file is then left as it is.
+    bool identical = true;
     size_t carried = 0;
     std::uint64_t left = stamp.Size;
     std::uint64_t written = 0;
@@ -58,7 +60,8 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
         if (first) {
             first = false;
             marked = HasUtf8Bom(slice);
-            check = TranscodedContentCheck(options.Source, marked);
+            identical = marked == (options.WriteMark && options.Target == EncUtf8);
+            check = TranscodedContentCheck(options.Source, options.Target, marked);
             text.remove_prefix(marked ? Utf8Bom.size() : 0);
             if (options.WriteMark && options.Target == EncUtf8) {
                 reason = AppendToTemporary(
@@ -73,14 +76,14 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
         const std::optional<Bytes> converted =
             TranscodePiece(text, options.Source, marked, options.Target, step, &counts);
         // Only where a character became "?" is the text needed to say where it stands.
-        if (!converted || ((options.ReportLoss || options.Strict) &&
-                           LostSomething(text, *converted, options.Target))) {
+        if (!converted ||
+            ((options.ReportLoss || options.Strict) &&
+             (LostSomething(text, *converted, options.Target) || counts.userDefined > 0))) {
             prepared.Temporary.reset();
             return std::nullopt;
         }
-        if (!options.Force) {
-            check.Add(slice.substr(0, complete));
-        }
+        check.Add(slice.substr(0, complete));
+        identical = identical && *converted == text;
         if (reason == FailureReason::None) {
             reason = AppendToTemporary(*prepared.Temporary, *converted);
         }
@@ -94,13 +97,19 @@ std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path
         carried = slice.size() - complete;
         std::memmove(buffer.data(), buffer.data() + complete, carried);
     }
-    if (reason == FailureReason::None && !options.Force) {
+    if (reason == FailureReason::None) {
         reason = check.Verdict(counts);
+        if (options.Force && ForceOverrides(reason)) {
+            reason = FailureReason::None;
+        }
     }
     // Every character gives at least one byte: no bytes means an empty text, which code
     // pages 936 and 950 cannot encode.
     if (reason == FailureReason::None && written == 0 && options.Target != EncUtf8) {
         reason = FailureReason::EmptyText;
+    }
+    if (reason == FailureReason::None && identical) {
+        reason = FailureReason::Unchanged;
     }
     if (reason == FailureReason::None) {
         reason = FinishTemporary(prepared.File, *prepared.Temporary);

@@ -20,7 +20,8 @@ namespace veltran {
  * the new content left. nullopt when the content holds bytes that form no character of the
  * source (the whole content's way then refuses them or, with Force, substitutes them), or
  * when a character becomes "?" and ReportLoss or Strict asks where (the whole content's
- * way finds it).
+ * way finds it), or a character of the page's user-defined area that they ask about.
+ * Unchanged, with nothing of the new content left, when every slice converts to itself.
  */
 std::optional<FailureReason> PrepareSlicedConversion(const std::filesystem::path& path,
                                                      SourceFile& source, const FileStamp& stamp,

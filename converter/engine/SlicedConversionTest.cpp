@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace veltran {
 namespace {
@@ -23,6 +28,10 @@ using test::WriteBytes;
 
 std::string Gb(std::u16string_view text) {
     return EncodeContent(text, EncGb, ScriptStep::Unchanged);
+}
+
+std::string Utf8(std::u16string_view text) {
+    return EncodeContent(text, EncUtf8, ScriptStep::Unchanged);
 }
 
 std::string Big5(std::u16string_view text) {
@@ -59,6 +68,11 @@ TEST(SlicedConversion, EverySliceSizeGivesWhatTheWholeContentGives) {
         {"BIG5 to UTF-8", Repeat("<p>" + Big5(Traditional) + "</p>", 3), EncBig5, EncUtf8},
         {"UTF-8 of every length to BIG5", utf8Mixed, EncUtf8, EncBig5},
         {"UTF-8 to UTF-8 with the mark written", utf8Mixed, EncUtf8, EncUtf8, false, true},
+        // Whether the page keeps its script is decided by the whole page, read once before.
+        {"traditional UTF-8 to BIG5", Repeat(Utf8(u"<p>週末製造日曆皇后</p>\n"), 3), EncUtf8,
+         EncBig5},
+        {"a simplified character late in the page to BIG5",
+         Repeat(Utf8(u"<p>週末製造日曆皇后</p>\n"), 3) + Utf8(u"这"), EncUtf8, EncBig5},
         {"marked UTF-8 named GB", Mark + utf8Mixed, EncGb, EncGb},
         {"page already converted, read as GB", utf8Mixed, EncGb, EncUtf8},
         // 中国语言 in UTF-8 also forms characters of code page 936: only the check refuses it.
@@ -71,6 +85,15 @@ TEST(SlicedConversion, EverySliceSizeGivesWhatTheWholeContentGives) {
         {"malformed, forced", Repeat(gbPage + "\xD6 ", 2), EncGb, EncUtf8, true},
         {"NUL late in the file", Repeat(gbPage, 3) + "\0"s, EncGb, EncUtf8},
         {"BIG5 paragraph run as GB", Repeat("<p>" + Big5(Traditional) + "</p>", 2), EncGb, EncUtf8},
+        // Letters of a single-byte code page cut anywhere: each pair still sees its
+        // neighbours across a slice's edge.
+        {"Latin-1 paragraph named GB",
+         Repeat("<p>Gr\xF6\xDF"
+                "e der St\xE4"
+                "dte, M\xFC"
+                "nchen.</p>\n",
+                3),
+         EncGb, EncUtf8},
         {"GB user-defined share above the limit", Repeat("\xAA\xA1", 10) + Repeat(Gb(u"中文"), 20),
          EncGb, EncUtf8},
     };
@@ -92,6 +115,78 @@ TEST(SlicedConversion, EverySliceSizeGivesWhatTheWholeContentGives) {
         }
     }
 }
+
+// Sequences a lenient decoder takes for characters: each is refused as not UTF-8, by the
+// whole content's way and by slices alike, and with the mark in front of a GB file too.
+TEST(SlicedConversion, MalformedUtf8IsRefusedAsNotUtf8) {
+    const std::string page = EncodeContent(Simplified, EncUtf8, ScriptStep::Unchanged);
+    const std::vector<std::pair<const char*, std::string>> malformed{
+        {"overlong form of '<' in three bytes", "\xE0\x81\xBC"},
+        {"overlong form of '/' in two bytes", "\xC0\xAF"},
+        {"U+110000, above the last code point", "\xF4\x90\x80\x80"},
+        {"lead byte F5, above the last code point", "\xF5\x80\x80\x80"},
+        {"a surrogate, U+D800", "\xED\xA0\x80"},
+    };
+    TempFolder folder;
+    const fs::path file = folder / "page.htm";
+    for (const auto& [name, bytes] : malformed) {
+        const std::string content = Repeat(page, 4) + "<p>" + bytes + "</p>" + page;
+        for (const auto& [source, head] : {std::pair{EncUtf8, ""s}, std::pair{EncGb, Mark}}) {
+            SCOPED_TRACE(std::string(name) + (source == EncGb ? ", marked, named GB" : ""));
+            ConversionOptions options{.Source = source, .Target = EncGb};
+            EXPECT_EQ(ConvertContent(head + content, options).Result.Reason,
+                      FailureReason::NotUtf8);
+            options.SliceBytes = 64;
+            WriteBytes(file, head + content);
+            EXPECT_EQ(ConvertFile(file, options).Reason, FailureReason::NotUtf8);
+            EXPECT_EQ(ReadBytes(file), head + content);
+        }
+    }
+}
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+// The process's peak memory (in KiB) is the instrument: the whole content's way holds the
+// file and its new content at once, slices hold a few of them. 0 when a large page
+// converted within a small growth of the peak, 2 when it grew as a whole read does.
+int LargeFileConversionVerdict() {
+    constexpr size_t FileBytes = size_t{48} << 20;
+    constexpr long GrowthAllowedKiB = 16 << 10;
+    const auto peakKiB = [] {
+        rusage usage{};
+        ::getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_maxrss;
+    };
+    TempFolder folder;
+    const std::string page = "<p>" + Gb(Simplified) + "</p>\n";
+    const std::string chunk = Repeat(page, static_cast<int>((1 << 20) / page.size()));
+    {
+        std::ofstream out(folder / "large.htm", std::ios::binary);
+        for (size_t written = 0; written < FileBytes; written += chunk.size()) {
+            out << chunk;
+        }
+    }
+    WriteBytes(folder / "small.htm", page);
+    const ConversionOptions options{
+        .Source = EncGb, .Target = EncUtf8, .SliceBytes = size_t{1} << 20};
+    // The tables are loaded before the peak is read.
+    const bool warmed = ConvertFile(folder / "small.htm", options).Ok();
+    const long before = peakKiB();
+    const bool converted = ConvertFile(folder / "large.htm", options).Ok();
+    const long growth = peakKiB() - before;
+    std::error_code error;
+    const bool grown = fs::file_size(folder / "large.htm", error) > FileBytes;
+    if (!warmed || !converted || !grown) {
+        return 1;
+    }
+    return growth < GrowthAllowedKiB ? 0 : 2;
+}
+
+TEST(SlicedConversionDeathTest, LargeWellFormedFileIsConvertedInSlicesNeverWhole) {
+    // In a process of its own, whose peak is this conversion's.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(LargeFileConversionVerdict()), testing::ExitedWithCode(0), "");
+}
+#endif
 
 struct CutCase {
     const char* name;

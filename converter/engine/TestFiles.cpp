@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #ifndef _WIN32
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -69,6 +71,44 @@ bool IgnoresPermissions() {
     return ::geteuid() == 0;
 #endif
 }
+
+#ifndef _WIN32
+int RunAsUser(unsigned uid, unsigned gid, const std::vector<unsigned>& groups,
+              const std::function<int()>& work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::vector<gid_t> list(groups.begin(), groups.end());
+        if (::setgroups(list.size(), list.data()) != 0 || ::setresgid(gid, gid, gid) != 0 ||
+            ::setresuid(uid, uid, uid) != 0) {
+            ::_exit(255);
+        }
+        ::_exit(work());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) == 255) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+namespace {
+constexpr uid_t Nobody = 65534;
+}
+
+ActingAsOrdinaryUser::ActingAsOrdinaryUser() : root_(::geteuid() == 0) {
+    if (root_ && (::setegid(Nobody) != 0 || ::seteuid(Nobody) != 0)) {
+        throw std::runtime_error("cannot act as an ordinary user");
+    }
+}
+
+ActingAsOrdinaryUser::~ActingAsOrdinaryUser() {
+    if (root_) {
+        [[maybe_unused]] const int user = ::seteuid(0);
+        [[maybe_unused]] const int group = ::setegid(0);
+    }
+}
+#endif
 
 std::string Repeat(std::string_view bytes, int count) {
     std::string repeated;

@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <filesystem>
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -15,14 +17,15 @@ enum class PickerKind { Folder, OneFile, SeveralFiles };
 struct PickerRequest {
     PickerKind Kind = PickerKind::Folder;
     QString Title;
-    QString Folder;          // the folder the dialog opens on
-    QString FileName;        // the name it proposes; file pickers only
+    QString Folder;                   // the folder the dialog opens on, as text
+    std::filesystem::path FolderPath; // the same, exactly
+    QString FileName;                 // the name it proposes; file pickers only
     QStringList NameFilters; // Qt's form, "description (*.a *.b)"; the first one is selected
     QWidget* Owner = nullptr;
 };
 
-/** The chosen paths in the dialog's order, with "/" or native separators; empty on cancel. */
-using PickerResponder = std::function<QStringList(const PickerRequest&)>;
+/** The chosen paths in the dialog's order; empty on cancel. */
+using PickerResponder = std::function<std::vector<std::filesystem::path>(const PickerRequest&)>;
 
 /** While a responder is set, no dialog opens: the responder answers every picker. Empty restores.
  */
@@ -42,6 +45,24 @@ QString BrowseForFolder(const QString& title, const QString& initialFolder, QWid
  */
 QStringList ChooseFilePaths(const QString& title, const QString& initialName, const QString& filter,
                             bool multiSelect, QWidget* owner);
+
+/**
+ * BrowseForFolder for names no text may spell: the folder itself, ending in a separator;
+ * empty when the user cancelled. Where Qt's picker cannot list such names, the program's
+ * own picker (PathPicker.h) asks.
+ */
+std::filesystem::path BrowseForFolderPath(const QString& title,
+                                          const std::filesystem::path& initialFolder,
+                                          QWidget* owner);
+
+/**
+ * ChooseFilePaths for names no text may spell, opening in initialFolder (the program's
+ * folder when it is empty): the files themselves.
+ */
+std::vector<std::filesystem::path> ChooseFileSystemPaths(const QString& title,
+                                                         const QString& filter, bool multiSelect,
+                                                         const std::filesystem::path& initialFolder,
+                                                         QWidget* owner);
 
 /** ChooseFilePaths joined by "|". A name holding "|" cannot be told apart here: lists take
  * ChooseFilePaths. */

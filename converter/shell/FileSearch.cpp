@@ -44,7 +44,7 @@ bool PatternList::IsMalformed() const {
 }
 
 std::vector<fs::path> FindFiles(const fs::path& startFolder, std::u16string_view patternList,
-                                bool recurse) {
+                                bool recurse, std::vector<UnreadableFolder>* unreadable) {
     std::error_code error;
     const fs::path start = startFolder.empty() ? fs::current_path(error) : startFolder;
     if (start.empty())
@@ -78,6 +78,9 @@ std::vector<fs::path> FindFiles(const fs::path& startFolder, std::u16string_view
             if (patterns.Matches(entry->path().filename()))
                 found.push_back(entry->path());
         }
+        // An entry of unknown kind that turns out not to be a folder is no folder's loss.
+        if (error && error != std::errc::not_a_directory && unreadable)
+            unreadable->push_back({folder, error});
         error.clear();
     }
     return found;

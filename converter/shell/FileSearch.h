@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 namespace veltran {
@@ -28,6 +29,12 @@ class PatternList {
     std::vector<NamePattern> patterns_;
 };
 
+/** A folder the search could not list, and why. */
+struct UnreadableFolder {
+    std::filesystem::path Folder; // with its trailing separator
+    std::error_code Error;
+};
+
 /**
  * Every file under startFolder whose name matches one of the "|"-separated patterns
  * (see NamePattern), breadth-first: the start folder's matches first, then each
@@ -37,11 +44,13 @@ class PatternList {
  *
  * With recurse off only the start folder is listed, and a subfolder whose name matches
  * is returned like a file. Links to folders are never followed. A folder that cannot be
- * listed adds nothing; the search goes on. Each result is the folder with its trailing
- * separator followed by the entry's name. Empty when nothing matches or the start
- * folder cannot be listed. Opens no file.
+ * listed (wholly or in part) adds what it listed, goes to unreadable (if given) with the
+ * error, and the search goes on. Each result is the folder with its trailing separator
+ * followed by the entry's name. Empty when nothing matches or the start folder cannot be
+ * listed. Opens no file.
  */
 std::vector<std::filesystem::path> FindFiles(const std::filesystem::path& startFolder,
-                                             std::u16string_view patternList, bool recurse);
+                                             std::u16string_view patternList, bool recurse,
+                                             std::vector<UnreadableFolder>* unreadable = nullptr);
 
 } // namespace veltran

@@ -1,5 +1,7 @@
 #include "FileSearch.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -171,5 +173,36 @@ TEST_F(FileSearchTest, LinksToFoldersAreNotFollowed) {
 
     EXPECT_EQ(Find(u"*.htm"), std::vector<std::string>{"site/a.htm"});
 }
+
+#ifndef _WIN32
+TEST_F(FileSearchTest, EveryFolderThatCannotBeListedIsNamedWithItsError) {
+    for (const char* file : {"top.htm", "open/a.htm", "closed/b.htm", "open/shut/c.htm"})
+        MakeFile(file);
+    for (const char* folder : {"closed", "open/shut"})
+        fs::permissions(Root / folder, fs::perms::none);
+    std::vector<veltran::UnreadableFolder> unreadable;
+    std::vector<veltran::UnreadableFolder> startUnreadable;
+    std::vector<fs::path> found;
+    std::vector<fs::path> foundInStart;
+    {
+        veltran::test::ActingAsOrdinaryUser user;
+        found = FindFiles(Root, u"*.htm", true, &unreadable);
+        foundInStart = FindFiles(Root / "closed", u"*.htm", true, &startUnreadable);
+    }
+    for (const char* folder : {"closed", "open/shut"})
+        fs::permissions(Root / folder, fs::perms::owner_all);
+
+    EXPECT_EQ(found, (std::vector<fs::path>{Root / "top.htm", Root / "open" / "a.htm"}));
+    ASSERT_EQ(unreadable.size(), 2u);
+    EXPECT_EQ(unreadable[0].Folder, Root / "closed" / "");
+    EXPECT_EQ(unreadable[1].Folder, Root / "open" / "shut" / "");
+    for (const auto& folder : unreadable)
+        EXPECT_EQ(folder.Error, std::errc::permission_denied);
+    // Named directly, the folder is named too.
+    EXPECT_TRUE(foundInStart.empty());
+    ASSERT_EQ(startUnreadable.size(), 1u);
+    EXPECT_EQ(startUnreadable[0].Folder, Root / "closed" / "");
+}
+#endif
 
 } // namespace

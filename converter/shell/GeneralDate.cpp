@@ -20,6 +20,10 @@ QString LongTimeFormat(const QLocale& locale) {
 } // namespace
 
 QString GeneralDateText(const QDateTime& moment, const QLocale& locale) {
+    // The C locale's formats are English ("15 Jun 2006"); a moment written without a
+    // locale is written the neutral way.
+    if (locale.language() == QLocale::C)
+        return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return locale.toString(moment.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
            locale.toString(moment.time(), LongTimeFormat(locale));
 }

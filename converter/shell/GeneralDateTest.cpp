@@ -14,6 +14,9 @@ class GeneralDateTest : public QObject {
                                << "2006/6/15 09:05:07";
         QTest::newRow("en_US") << "en_US"
                                << "6/15/06 9:05:07 AM";
+        // The C locale (C.UTF-8, POSIX) has no date format of its own.
+        QTest::newRow("C") << "C"
+                           << "2006-06-15 09:05:07";
     }
     void writesShortDateSpaceLongTimeWithoutZone() {
         QFETCH(QString, locale);

@@ -26,19 +26,38 @@ UrlOpener& Opener() {
 }
 
 #if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
-// The desktop entry that xdg-mime names for text/plain, started through gio.
-bool StartPlainTextHandler(const QString& path) {
+// The desktop entry that xdg-mime names for text/plain, started through gio. gio ends
+// once the editor is launched, or with an error when it cannot be (a terminal editor
+// without a terminal, a missing program), so its exit code tells whether the user will
+// see the file; a gio that takes longer than that is taken as started.
+bool StartPlainTextHandler(const QString& path, QString& error) {
     QProcess query;
     query.start(QStringLiteral("xdg-mime"),
                 {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/plain")});
-    if (!query.waitForFinished(3000) || query.exitCode() != 0)
+    const QString entryId = query.waitForFinished(3000) && query.exitCode() == 0
+                                ? QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed()
+                                : QString();
+    const QString entry =
+        entryId.isEmpty() ? QString()
+                          : QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entryId);
+    if (entry.isEmpty()) {
+        error = QStringLiteral("系统没有设置纯文本文件的默认程序。");
         return false;
-    const QString entryId = QString::fromLocal8Bit(query.readAllStandardOutput()).trimmed();
-    if (entryId.isEmpty())
+    }
+    QProcess launch;
+    launch.start(QStringLiteral("gio"), {QStringLiteral("launch"), entry, path});
+    if (!launch.waitForStarted(3000)) {
+        error = QStringLiteral("无法启动 gio：") + launch.errorString();
         return false;
-    const QString entry = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entryId);
-    return !entry.isEmpty() &&
-           QProcess::startDetached(QStringLiteral("gio"), {QStringLiteral("launch"), entry, path});
+    }
+    if (!launch.waitForFinished(5000))
+        return true;
+    if (launch.exitStatus() == QProcess::NormalExit && launch.exitCode() == 0)
+        return true;
+    const QString said = QString::fromLocal8Bit(launch.readAllStandardError()).trimmed();
+    error = QStringLiteral("无法启动文本编辑器 %1").arg(entryId) +
+            (said.isEmpty() ? QStringLiteral("。") : QStringLiteral("：") + said);
+    return false;
 }
 #endif
 
@@ -60,13 +79,9 @@ bool StartSystemEditor(const QString& path, QString& error) {
     return false;
 #else
     // The file's own type may belong to a browser (a page) rather than an editor, so the
-    // desktop's handler for plain text is asked first.
-    if (StartPlainTextHandler(path))
-        return true;
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return true;
-    error = QStringLiteral("无法启动文本编辑器：") + path;
-    return false;
+    // desktop's handler for plain text is asked. Handing the file to xdg-open instead would
+    // report success even where nothing opens.
+    return StartPlainTextHandler(path, error);
 #endif
 }
 
@@ -80,16 +95,39 @@ void OpenUrl(const QString& address) {
     QDesktopServices::openUrl(QUrl(address));
 }
 
-void OpenInNotepad(const QString& path, QWidget* owner) {
+EditorStart StartTextEditor(const QString& path, QString& error) {
     if (path.isEmpty())
-        return;
+        return EditorStart::NoFile;
     const QFileInfo file(path);
     if (!file.exists() || !file.isFile() || file.isHidden())
-        return;
-    QString error;
+        return EditorStart::NoFile;
     const bool started = Starter() ? Starter()(path, error) : StartSystemEditor(path, error);
-    if (!started)
+    return started ? EditorStart::Started : EditorStart::Failed;
+}
+
+void OpenInNotepad(const QString& path, QWidget* owner) {
+    QString error;
+    if (StartTextEditor(path, error) == EditorStart::Failed)
         ShowPlainMessage(error, QStringLiteral("错误"), MbOk | MbIconError, owner);
+}
+
+void OpenInNotepad(const std::filesystem::path& path, QWidget* owner) {
+#if defined(Q_OS_WIN)
+    OpenInNotepad(QString::fromStdWString(path.native()), owner);
+#else
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error) || path.filename().native().starts_with('.'))
+        return;
+    // gio takes a file's address wherever it takes its path.
+    const QString address =
+        QStringLiteral("file://") +
+        QString::fromLatin1(QByteArray::fromStdString(path.native()).toPercentEncoding("/"));
+    QString reason;
+    const bool started =
+        Starter() ? Starter()(address, reason) : StartSystemEditor(address, reason);
+    if (!started)
+        ShowPlainMessage(reason, QStringLiteral("错误"), MbOk | MbIconError, owner);
+#endif
 }
 
 void SetEditorStarter(EditorStarter starter) {

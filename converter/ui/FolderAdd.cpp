@@ -37,14 +37,16 @@ bool FileContainsAny(const std::filesystem::path& path, const std::vector<std::u
 
 } // namespace
 
-FolderAddEnd AddFolderFiles(const FolderAddRequest& request, FolderAddHost& host) {
+FolderAddEnd AddFolderFiles(const FolderAddRequest& request, FolderAddHost& host,
+                            std::vector<UnreadableFolder>* unreadable) {
     // One yield so the window shows its busy state before the search, which does not yield.
     if (!host.Yield(true))
         return FolderAddEnd::Abandoned;
 
     std::vector<std::filesystem::path> found;
     for (const std::filesystem::path& folder : request.Folders) {
-        std::vector<std::filesystem::path> inFolder = FindFiles(folder, request.Patterns, true);
+        std::vector<std::filesystem::path> inFolder =
+            FindFiles(folder, request.Patterns, true, unreadable);
         found.insert(found.end(), std::make_move_iterator(inFolder.begin()),
                      std::make_move_iterator(inFolder.end()));
     }

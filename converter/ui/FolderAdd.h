@@ -2,6 +2,8 @@
 
 // The folder add's search and content filter: plain C++, driven through FolderAddHost
 // by the window, as the batch run is through BatchHost.
+#include "FileSearch.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -44,7 +46,9 @@ enum class FolderAddEnd {
  * Searches the folders and hands the files that match (and, with a content text, contain
  * it) to the host in the order found. Only a filtered add yields between files and
  * heeds a stop request. A file that cannot be read contains nothing; the add goes on.
+ * Each folder that cannot be listed goes to unreadable (if given).
  */
-FolderAddEnd AddFolderFiles(const FolderAddRequest& request, FolderAddHost& host);
+FolderAddEnd AddFolderFiles(const FolderAddRequest& request, FolderAddHost& host,
+                            std::vector<UnreadableFolder>* unreadable = nullptr);
 
 } // namespace veltran

@@ -10,9 +10,10 @@ class QListWidgetItem;
 namespace veltran {
 
 /**
- * The text a path shows as: the file system's own spelling, UTF-16 on Windows and UTF-8
- * elsewhere. A name stored in another charset shows with replacement characters, and that
- * text then no longer leads back to the file.
+ * The path's text in the file system's own spelling, UTF-16 on Windows and UTF-8
+ * elsewhere. A name stored in another charset gets replacement characters, and that
+ * text then no longer leads back to the file; the list shows such a name through
+ * DisplayPathText instead and keeps the path with the entry.
  */
 QString PathText(const std::filesystem::path& path);
 

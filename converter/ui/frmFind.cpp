@@ -62,6 +62,8 @@ frmFind::frmFind(QWidget* parent)
 
     cmdYes = Button(this, "cmdYes", QStringLiteral("确定(&Y)"));
     Place(cmdYes, 833, 2468, 1095, 360);
+    // Enter confirms, except in the content text, which takes it as a line break.
+    cmdYes->setDefault(true);
     cmdNo = Button(this, "cmdNo", QStringLiteral("取消(&C)"));
     Place(cmdNo, 2753, 2468, 1095, 360);
 

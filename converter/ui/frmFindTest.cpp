@@ -144,13 +144,24 @@ class frmFindTest : public QObject {
         QVERIFY(window->isVisible());
     }
 
-    void enterInThePatternsDoesNotConfirm() {
+    void enterConfirms_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("inCheckBox");
+        QTest::newRow("Enter in the patterns") << int(Qt::Key_Return) << false;
+        QTest::newRow("keypad Enter in the patterns") << int(Qt::Key_Enter) << false;
+        QTest::newRow("Enter on the case box") << int(Qt::Key_Return) << true;
+    }
+    void enterConfirms() {
+        QFETCH(int, key);
+        QFETCH(bool, inCheckBox);
         const auto window = ShowFilled("*.htm");
         QVERIFY(window);
-        QTest::keyClick(window->txtType, Qt::Key_Return);
-        QTest::keyClick(window->txtType, Qt::Key_Enter);
-        QVERIFY(window->isVisible());
-        QCOMPARE(window->Tag, QString("*"));
+        QWidget* target = inCheckBox ? static_cast<QWidget*>(window->chkUcase) : window->txtType;
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key(key));
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window->Tag, QString());
+        QCOMPARE(window->txtType->text(), QString("*.htm"));
     }
 
     void everyWayOutButConfirmIsACancel_data() {

@@ -145,6 +145,13 @@ void frmMain::CreateControls() {
     chkU8BOM->resize(std::min(captionWidth, freCode->width() - 3 - chkU8BOM->x()),
                      chkU8BOM->height());
 
+    // In the top row's free right end, clear of the designed controls.
+    chkFixCharset = Named(new QCheckBox(QStringLiteral("修正字符集声明"), this), "chkFixCharset");
+    Place(chkFixCharset, 5850, 105, 1950, 285);
+    chkFixCharset->setChecked(true);
+    chkFixCharset->setToolTip(
+        QStringLiteral("把网页文件的字符集声明改为转换后的编码；无法改写的用法记入运行日志"));
+
     // The busy panel: borderless, in the window colours, over the middle of the list.
     cmdConvertInfo = Named(new QFrame(this), "cmdConvertInfo");
     Place(cmdConvertInfo, 1684, 2212, 3000, 600);
@@ -172,10 +179,10 @@ void frmMain::CreateControls() {
 
 void frmMain::SetTabOrder() {
     const QList<QWidget*> order{
-        lstFiles,       cmdStartConvert, cmdStopConvert, cmdAddFile, cmdAddDir, cmdRemoveFile,
-        cmdRemoveUnsel, cmdRemoveAll,    cmdAbout,       cmdExit,    chkBackup, chkText,
-        cmdReplace,     optFrmUTF8,      optFrmGb,       optFrmBig5, optUtf8,   optGb,
-        optBig5,        chkU8BOM,        cmbMapping};
+        lstFiles,       cmdStartConvert, cmdStopConvert, cmdAddFile,   cmdAddDir, cmdRemoveFile,
+        cmdRemoveUnsel, cmdRemoveAll,    cmdAbout,       cmdExit,      chkBackup, chkText,
+        cmdReplace,     optFrmUTF8,      optFrmGb,       optFrmBig5,   optUtf8,   optGb,
+        optBig5,        chkU8BOM,        cmbMapping,     chkFixCharset};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -192,10 +199,23 @@ void frmMain::Load() {
     if (veltran::ReadSettingNumber(QStringLiteral("Window")) == 2)
         setWindowState(Qt::WindowMaximized);
     LoadMapping();
+    chkFixCharset->setChecked(veltran::ReadSetting(QStringLiteral("FixCharset"),
+                                                   QStringLiteral("1")) != QLatin1String("0"));
 }
 
 void frmMain::ConnectHandlers() {
     qApp->installEventFilter(this);
+    // Tab reaches a frame's options at the chosen one only; the arrows move between them.
+    for (const QGroupBox* frame : {freFrmCode, freCode}) {
+        const QList<QRadioButton*> options = frame->findChildren<QRadioButton*>();
+        const auto tabToChosen = [options] {
+            for (QRadioButton* option : options)
+                option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        };
+        for (QRadioButton* option : options)
+            connect(option, &QRadioButton::toggled, this, tabToChosen);
+        tabToChosen();
+    }
     connect(cmdAbout, &QPushButton::clicked, this, &frmMain::cmdAbout_Click);
     connect(cmdExit, &QPushButton::clicked, this, &frmMain::cmdExit_Click);
     connect(cmdStopConvert, &QPushButton::clicked, this, &frmMain::cmdStopConvert_Click);
@@ -205,10 +225,10 @@ void frmMain::ConnectHandlers() {
 QList<QWidget*> frmMain::LaidOutControls() const {
     // The option buttons and chkU8BOM keep their places inside their frames; the lines
     // follow the list.
-    return {lblFiles,       lstFiles,   cmdConvertInfo, lblInfo,       cmdStartConvert,
-            cmdStopConvert, cmdAddFile, cmdAddDir,      cmdRemoveFile, cmdRemoveUnsel,
-            cmdRemoveAll,   cmdAbout,   cmdExit,        chkBackup,     chkText,
-            freFrmCode,     freCode,    Label1,         cmdReplace,    cmbMapping};
+    return {lblFiles,   lstFiles,   cmdConvertInfo, lblInfo,        cmdStartConvert, cmdStopConvert,
+            cmdAddFile, cmdAddDir,  cmdRemoveFile,  cmdRemoveUnsel, cmdRemoveAll,    cmdAbout,
+            cmdExit,    chkBackup,  chkText,        freFrmCode,     freCode,         Label1,
+            cmdReplace, cmbMapping, chkFixCharset};
 }
 
 void frmMain::RecordControlLayout(QWidget* control) {
@@ -227,13 +247,35 @@ void frmMain::ApplyControlLayout(QWidget* control) {
             continue;
         const float width = static_cast<float>(this->width());
         const float height = static_cast<float>(this->height());
-        control->setGeometry(qRound(width * layout.LeftRatio), qRound(height * layout.TopRatio),
-                             qRound(width * layout.WidthRatio),
-                             qRound(height * layout.HeightRatio));
+        QRect place(qRound(width * layout.LeftRatio), qRound(height * layout.TopRatio),
+                    qRound(width * layout.WidthRatio), qRound(height * layout.HeightRatio));
+        // Buttons, check boxes and frames hold one line each: enlarged, they keep the
+        // height they need, centred on the place their proportions give them, instead of
+        // growing into empty space. The list and the busy panel grow with the window.
+        if (control != lstFiles && control != cmdConvertInfo && !qobject_cast<QLabel*>(control)) {
+            const int need =
+                std::max(Px(DesignedPlaces.value(control).height()), control->sizeHint().height());
+            if (place.height() > need)
+                place =
+                    QRect(place.x(), place.y() + (place.height() - need) / 2, place.width(), need);
+        }
+        control->setGeometry(place);
         // Labels keep the size of their text.
         if (auto* label = qobject_cast<QLabel*>(control))
             label->adjustSize();
         return;
+    }
+}
+
+void frmMain::SpreadFrameOptions(QWidget* frame) {
+    // The options keep their share of the frame's width, so a wider frame is not left
+    // empty at its right.
+    const int designedWidth = DesignedPlaces.value(frame).width();
+    for (QWidget* option : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect designed = DesignedPlaces.value(option);
+        const int left = frame->width() * designed.x() / designedWidth;
+        option->move(std::min(left, std::max(Px(designed.x()), frame->width() - option->width())),
+                     option->y());
     }
 }
 
@@ -250,8 +292,11 @@ void frmMain::resizeEvent(QResizeEvent* event) {
     }
     for (QWidget* control : LaidOutControls())
         ApplyControlLayout(control);
+    for (QWidget* frame : {static_cast<QWidget*>(freFrmCode), static_cast<QWidget*>(freCode)})
+        SpreadFrameOptions(frame);
 
     FitInfoPanel();
+    CenterInfoLabel();
 
     const int outerWidth = frameGeometry().width();
     const int lineY = lstFiles->y() + lstFiles->height() + SeparatorGap;
@@ -269,6 +314,9 @@ void frmMain::closeEvent(QCloseEvent* event) {
     if (veltran::ReadSetting(QStringLiteral("Window"), QString()) != QLatin1String(stateText))
         veltran::WriteSetting(QStringLiteral("Window"), QLatin1String(stateText));
     SaveMapping();
+    const QLatin1String fixCharset(chkFixCharset->isChecked() ? "1" : "0");
+    if (veltran::ReadSetting(QStringLiteral("FixCharset"), QStringLiteral("1")) != fixCharset)
+        veltran::WriteSetting(QStringLiteral("FixCharset"), fixCharset);
     // A long operation waiting in YieldEvents sees this and stops at once.
     Closing = true;
     event->accept();
@@ -310,13 +358,16 @@ void frmMain::ClearSelection() {
 }
 
 void frmMain::CenterInfoLabel() {
-    lblInfo->move((cmdConvertInfo->width() - lblInfo->width()) / 2, lblInfo->y());
+    lblInfo->move((cmdConvertInfo->width() - lblInfo->width()) / 2,
+                  (cmdConvertInfo->height() - lblInfo->height()) / 2);
 }
 
 void frmMain::SetInfoCaption(const QString& caption) {
     lblInfo->setText(caption);
     lblInfo->adjustSize();
     FitInfoPanel();
+    // Every caption is centred: a progress text is longer than the caption before it.
+    CenterInfoLabel();
 }
 
 void frmMain::FitInfoPanel() {

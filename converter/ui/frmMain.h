@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Encoding.h"
+#include "FileSearch.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -20,6 +21,11 @@ class QListWidget;
 class QPushButton;
 class QRadioButton;
 class LineControl;
+class frmLog;
+
+namespace veltran {
+struct RunResult;
+}
 
 /** A control's place as fractions of the window's inner size. */
 struct ControlLayout {
@@ -74,7 +80,8 @@ class frmMain : public QWidget {
     QGroupBox* freFrmCode;
     QLabel* Label1; // the link to the home page
     QCheckBox* chkU8BOM;
-    QComboBox* cmbMapping; // the simplified/traditional mapping (see Mapping)
+    QComboBox* cmbMapping;    // the simplified/traditional mapping (see Mapping)
+    QCheckBox* chkFixCharset; // page files' charset declarations follow the conversion
     LineControl* Line1;
     LineControl* Line2;
 
@@ -94,7 +101,9 @@ class frmMain : public QWidget {
     bool StopRequested = false; // set by Escape and cmdStopConvert, polled by long operations
 
     // The folder add's remembered choices; never saved.
-    QString LastFolder;
+    QString LastFolder;                   // as the user reads it
+    std::filesystem::path LastFolderPath; // the folder itself
+    std::filesystem::path LastFileFolder; // where the last files were added from
     QString FileTypes;
     QString ContainsText;
     bool MatchCase = false;
@@ -103,9 +112,9 @@ class frmMain : public QWidget {
 
     /** Deselects every entry of lstFiles. */
     void ClearSelection();
-    /** Centres lblInfo horizontally in the busy panel; later captions do not re-centre it. */
+    /** Centres lblInfo in the busy panel. */
     void CenterInfoLabel();
-    /** Sets the busy label's caption and sizes the label to it. */
+    /** Sets the busy label's caption, sizes the label to it and centres it. */
     void SetInfoCaption(const QString& caption);
     /**
      * Lets waiting events run: always when atOnce (right after a progress update, or so
@@ -131,6 +140,7 @@ class frmMain : public QWidget {
     QList<QWidget*> LaidOutControls() const;
     void RecordControlLayout(QWidget* control);
     void ApplyControlLayout(QWidget* control);
+    void SpreadFrameOptions(QWidget* frame);
 
     void CreateControls();
     void SetTabOrder();
@@ -152,6 +162,11 @@ class frmMain : public QWidget {
     void cmdStartConvert_Click();
     void EnterRunningState();
     void LeaveRunningState();
+    /** Marks the entries a run did not convert with the reason; after a stop, drops the rest. */
+    void MarkHandledEntries(const veltran::RunResult& result);
+    void ClearEntryMarks();
+    /** The run log in the text editor, or in the window's own viewer where none starts. */
+    void OpenRunLog();
 
     // The file list's handlers (frmMainFileList.cpp).
     class FolderAddAnswers;
@@ -165,6 +180,7 @@ class frmMain : public QWidget {
     void lstFiles_KeyPress(int key);
     void lstFiles_Drop(const std::vector<std::filesystem::path>& paths);
     void AddFolders(const std::vector<std::filesystem::path>& folders);
+    void ShowUnreadableFolders(const std::vector<veltran::UnreadableFolder>& unreadable);
     void AppendEntries(const QStringList& paths);
     void AppendEntries(const std::vector<std::filesystem::path>& paths);
     void RemoveEntries(bool keepSelected);
@@ -186,4 +202,6 @@ class frmMain : public QWidget {
     QHash<const QWidget*, QRect> DesignedPlaces; // in twips
     QElapsedTimer LastYield;
     bool Closing = false;
+    bool Running = false;        // a batch run is under way
+    frmLog* LogViewer = nullptr; // made when first needed
 };

@@ -5,7 +5,9 @@
 #include "FileSearch.h"
 #include "FolderAdd.h"
 #include "ListEntry.h"
+#include "PathDisplay.h"
 #include "PlatformFile.h"
+#include "ShellOpen.h"
 #include "ShowMessage.h"
 #include "frmFind.h"
 
@@ -89,7 +91,7 @@ class ListAppender {
         if (!Take(NativeBytes(path), path))
             return;
         Kept.emplace_back(Pending.size(), path);
-        Pending << PathText(path);
+        Pending << DisplayPathText(path);
     }
 
     // One insertion for the whole batch: the list lays itself out once, not per entry.
@@ -249,19 +251,24 @@ void frmMain::ConnectFileListHandlers() {
 }
 
 void frmMain::cmdAddFile_Click() {
-    // The paths stay apart: a name may hold the "|" that ChooseFiles joins with.
-    const QStringList chosen =
-        ChooseFilePaths(QStringLiteral("添加文件..."), QString(), FileFilter, true, this);
-    if (chosen.isEmpty())
+    // The paths stay apart (a name may hold the "|" that ChooseFiles joins with) and are
+    // the files themselves, whatever charset their names are in. The picker opens where
+    // the last files were taken.
+    const std::vector<std::filesystem::path> chosen = ChooseFileSystemPaths(
+        QStringLiteral("添加文件..."), FileFilter, true, LastFileFolder, this);
+    if (chosen.empty())
         return;
+    LastFileFolder = chosen.front().parent_path();
     AppendEntries(chosen);
 }
 
 void frmMain::cmdAddDir_Click() {
-    const QString folder = BrowseForFolder(QStringLiteral("选择目录..."), LastFolder, this);
-    if (folder.isEmpty())
+    const std::filesystem::path folder = BrowseForFolderPath(
+        QStringLiteral("选择目录..."),
+        LastFolderPath.empty() ? FileSystemPath(LastFolder) : LastFolderPath, this);
+    if (folder.empty())
         return;
-    AddFolders({FileSystemPath(folder)});
+    AddFolders({folder});
 }
 
 void frmMain::lstFiles_Drop(const std::vector<std::filesystem::path>& paths) {
@@ -281,7 +288,8 @@ void frmMain::lstFiles_Drop(const std::vector<std::filesystem::path>& paths) {
 }
 
 void frmMain::AddFolders(const std::vector<std::filesystem::path>& folders) {
-    LastFolder = PathText(folders.front());
+    LastFolder = DisplayPathText(folders.front());
+    LastFolderPath = folders.front();
     if (FileTypes.isEmpty())
         FileTypes = QString::fromStdU16String(std::u16string(DefaultFilePatterns));
 
@@ -313,9 +321,10 @@ void frmMain::AddFolders(const std::vector<std::filesystem::path>& folders) {
          {cmdAddDir, cmdAddFile, cmdStartConvert, cmdRemoveFile, cmdRemoveUnsel, cmdRemoveAll})
         button->setEnabled(false);
     FolderAddAnswers host(*this);
+    std::vector<UnreadableFolder> unreadable;
     if (AddFolderFiles(
-            {folders, FileTypes.toStdU16String(), ContainsText.toStdU16String(), MatchCase},
-            host) == FolderAddEnd::Abandoned)
+            {folders, FileTypes.toStdU16String(), ContainsText.toStdU16String(), MatchCase}, host,
+            &unreadable) == FolderAddEnd::Abandoned)
         return; // the window is closing
     host.ShowFound();
 
@@ -323,6 +332,25 @@ void frmMain::AddFolders(const std::vector<std::filesystem::path>& folders) {
     cmdAddDir->setEnabled(true);
     cmdAddFile->setEnabled(true);
     cmdConvertInfo->hide();
+    if (!unreadable.empty())
+        ShowUnreadableFolders(unreadable);
+}
+
+void frmMain::ShowUnreadableFolders(const std::vector<UnreadableFolder>& unreadable) {
+    // A box the screen can hold: the first few by name, the rest counted.
+    constexpr size_t NamedAtMost = 10;
+    QString text =
+        QStringLiteral("有 %1 个文件夹无法读取，其中的文件没有添加：\n").arg(unreadable.size());
+    for (size_t i = 0; i < unreadable.size() && i < NamedAtMost; ++i) {
+        const bool denied = unreadable[i].Error == std::errc::permission_denied;
+        text += QStringLiteral("\n") + PathText(unreadable[i].Folder) +
+                (denied ? QStringLiteral("（没有权限）")
+                        : QStringLiteral("（%1）").arg(
+                              QString::fromLocal8Bit(unreadable[i].Error.message())));
+    }
+    if (unreadable.size() > NamedAtMost)
+        text += QStringLiteral("\n……");
+    ShowPlainMessage(text, QStringLiteral("提示"), MbOk | MbIconWarning, this);
 }
 
 void frmMain::AppendEntries(const QStringList& paths) {
@@ -381,10 +409,17 @@ void frmMain::RemoveEntries(bool keepSelected) {
 
 void frmMain::lstFiles_DblClick() {
     const int current = lstFiles->currentRow();
-    OpenInNotepad(current > -1 ? lstFiles->item(current)->text() : QString());
+    // An entry whose text does not spell its name opens by the path it keeps.
+    if (current > -1 && HasKeptPath(*lstFiles->item(current)))
+        veltran::OpenInNotepad(EntryPath(*lstFiles->item(current)), this);
+    else
+        OpenInNotepad(current > -1 ? lstFiles->item(current)->text() : QString());
 }
 
 void frmMain::lstFiles_KeyPress(int key) {
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && lstFiles->currentRow() > -1)
         lstFiles_DblClick();
+    // Delete does what the button does, and only while the button could be clicked.
+    if (key == Qt::Key_Delete && cmdRemoveFile->isEnabled())
+        cmdRemoveFile_Click();
 }

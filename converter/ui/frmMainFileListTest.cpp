@@ -1,8 +1,10 @@
 #include "FilePickerTesting.h"
 #include "FindOptionsTesting.h"
+#include "ListEntry.h"
 #include "MessageBoxTesting.h"
 #include "Settings.h"
 #include "ShellOpen.h"
+#include "TestFiles.h"
 #include "WindowTesting.h"
 #include "frmMain.h"
 
@@ -23,6 +25,7 @@
 #include <memory>
 
 using namespace veltran;
+using veltran::EntryPath;
 using veltran::testing::BoxAnswerer;
 using veltran::testing::EditorCalls;
 using veltran::testing::MainWindowProbe;
@@ -169,6 +172,36 @@ class FileListWindowTest : public QObject {
         QCOMPARE(Window->lblInfo->text(), Searching);
     }
 
+#ifndef Q_OS_WIN
+    void folderAddNamesEveryFolderItCannotRead() {
+        MakeFile("a.htm");
+        MakeFile("closed/b.htm");
+        MakeFile("open/shut/c.htm");
+        const std::filesystem::path site(Site->path().toStdU16String());
+        std::filesystem::permissions(site, std::filesystem::perms::all);
+        for (const char* folder : {"closed", "open/shut"})
+            std::filesystem::permissions(site / folder, std::filesystem::perms::none);
+        PickerAnswerer pickers{{ Site->path() }};
+        OptionsAnswerer options{OptionsAnswer::Confirmed()};
+        BoxAnswerer boxes{IdOk};
+        {
+            veltran::test::ActingAsOrdinaryUser user;
+            QTest::mouseClick(Window->cmdAddDir, Qt::LeftButton);
+        }
+        for (const char* folder : {"closed", "open/shut"})
+            std::filesystem::permissions(site / folder, std::filesystem::perms::owner_all);
+
+        QCOMPARE(Entries(Window->lstFiles), QStringList{Native("a.htm")});
+        QCOMPARE(boxes.Seen.size(), size_t(1));
+        QCOMPARE(boxes.Seen[0].Title, QString("提示"));
+        QCOMPARE(boxes.Seen[0].Icon, QMessageBox::Warning);
+        QCOMPARE(boxes.Seen[0].Text, "有 2 个文件夹无法读取，其中的文件没有添加：\n\n" +
+                                         Native("closed/") + "（没有权限）\n" +
+                                         Native("open/shut/") + "（没有权限）");
+        QVERIFY(Window->cmdAddDir->isEnabled() && Window->cmdConvertInfo->isHidden());
+    }
+#endif
+
     void folderAddWithContentFilterKeepsFilesHoldingTheText_data() {
         QTest::addColumn<QString>("content");
         QTest::addColumn<bool>("matchCase");
@@ -221,7 +254,7 @@ class FileListWindowTest : public QObject {
         QSKIP("Windows keeps every name in UTF-16");
 #else
         QFETCH(QString, content);
-        // 中文, 中 and 文 in GBK: the last two show as the same text.
+        // 中文, 中 and 文 in GBK: each shows as what it says, and reaches its own file.
         for (const char* name : {"\xD6\xD0\xCE\xC4.htm", "\xD6\xD0.htm", "\xCE\xC4.htm"}) {
             std::ofstream file(std::filesystem::path(Site->path().toStdU16String()) / name);
             file << "x";
@@ -232,10 +265,8 @@ class FileListWindowTest : public QObject {
                                 OptionsAnswer::Confirmed()};
 
         QTest::mouseClick(Window->cmdAddDir, Qt::LeftButton);
-        const QString unreadable(QChar::ReplacementCharacter);
-        const QStringList expected = Sorted(
-            {Native(unreadable.repeated(4) + ".htm"), Native(unreadable.repeated(2) + ".htm"),
-             Native(unreadable.repeated(2) + ".htm"), Native("plain.htm")});
+        const QStringList expected =
+            Sorted({Native("中文.htm"), Native("中.htm"), Native("文.htm"), Native("plain.htm")});
         QCOMPARE(Sorted(Entries(Window->lstFiles)), expected);
 
         // The same files again are the same entries.
@@ -430,6 +461,64 @@ class FileListWindowTest : public QObject {
             QCOMPARE(QApplication::focusWidget(), pressed);
     }
 
+    void deleteKeyRemovesTheSelectedEntries_data() {
+        QTest::addColumn<bool>("removable");
+        QTest::newRow("removing possible") << true;
+        QTest::newRow("remove button disabled, as during a folder add") << false;
+    }
+    void deleteKeyRemovesTheSelectedEntries() {
+        QFETCH(bool, removable);
+        PickerAnswerer pickers{{"0", "1", "2", "3"}};
+        QTest::mouseClick(Window->cmdAddFile, Qt::LeftButton);
+        Window->cmdRemoveFile->setEnabled(removable);
+        Window->lstFiles->setFocus();
+        for (int row : {1, 2})
+            Window->lstFiles->item(row)->setSelected(true);
+
+        QTest::keyClick(Window->lstFiles, Qt::Key_Delete);
+
+        QCOMPARE(Entries(Window->lstFiles),
+                 removable ? QStringList({"0", "3"}) : QStringList({"0", "1", "2", "3"}));
+    }
+
+    void filePickerOpensWhereTheLastFilesWereTaken() {
+        MakeFile("sub/a.htm");
+        PickerAnswerer pickers{{Site->filePath("sub/a.htm")}, {}};
+        QTest::mouseClick(Window->cmdAddFile, Qt::LeftButton);
+        QTest::mouseClick(Window->cmdAddFile, Qt::LeftButton);
+
+        QCOMPARE(pickers.Seen.size(), size_t(2));
+        QCOMPARE(pickers.Seen[0].Folder,
+                 QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+        QCOMPARE(pickers.Seen[1].Folder, QDir::toNativeSeparators(Site->filePath("sub")));
+    }
+
+    void pickedNameNotInUtf8IsShownAndKeptWhole() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps every name in UTF-16");
+#else
+        const std::filesystem::path gbk =
+            std::filesystem::path(Site->path().toStdU16String()) / "\xD6\xD0\xCE\xC4.htm";
+        std::ofstream(gbk) << "x";
+        PickerAnswerer pickers;
+        pickers.Queue(std::vector<std::filesystem::path>{gbk});
+        QTest::mouseClick(Window->cmdAddFile, Qt::LeftButton);
+
+        QCOMPARE(Entries(Window->lstFiles), QStringList{Native("中文.htm")});
+        QCOMPARE(EntryPath(*Window->lstFiles->item(0)).native(), gbk.native());
+
+        // Opened, the editor gets the file's own name, escaped in its address.
+        Window->lstFiles->setFocus();
+        Window->lstFiles->setCurrentRow(0);
+        QTest::keyClick(Window->lstFiles, Qt::Key_Return);
+        QCOMPARE(Editor->Paths,
+                 QStringList{"file://" +
+                             QString::fromLatin1(
+                                 QByteArray::fromStdString(gbk.native()).toPercentEncoding("/"))});
+        QVERIFY(Editor->Paths[0].endsWith("/%D6%D0%CE%C4.htm"));
+#endif
+    }
+
     void enterOpensTheCurrentEntry_data() {
         QTest::addColumn<bool>("current");
         QTest::newRow("current entry") << true;
@@ -485,19 +574,16 @@ class FileListWindowTest : public QObject {
 #ifdef Q_OS_WIN
         QSKIP("Windows keeps every name in UTF-16");
 #else
-        // 中 and 文 in GBK show as the same text; 中文 names a folder.
+        // 中 and 文 in GBK, shown as what they say; 中文 names a folder.
         const std::filesystem::path site(Site->path().toStdU16String());
         std::filesystem::create_directory(site / "\xD6\xD0\xCE\xC4");
         for (const char* name : {"\xD6\xD0.htm", "\xCE\xC4.htm", "\xD6\xD0\xCE\xC4/a.htm"})
             std::ofstream(site / name) << "x";
         OptionsAnswerer options{OptionsAnswer::Confirmed()};
-        const QString unreadable(QChar::ReplacementCharacter);
-
         QVERIFY(DropNative({"\xD6\xD0.htm", "\xCE\xC4.htm", "\xD6\xD0\xCE\xC4"}));
-        const QString shown = Native(unreadable.repeated(2) + ".htm");
         QTRY_COMPARE(Entries(Window->lstFiles),
-                     QStringList({shown, shown, Native(unreadable.repeated(4) + "/a.htm")}));
-        QCOMPARE(MainWindowProbe(*Window).LastFolder(), Native(unreadable.repeated(4) + "/"));
+                     QStringList({Native("中.htm"), Native("文.htm"), Native("中文/a.htm")}));
+        QCOMPARE(MainWindowProbe(*Window).LastFolder(), Native("中文/"));
 
         QVERIFY(DropNative({"\xCE\xC4.htm"}));
         QTest::qWait(20);

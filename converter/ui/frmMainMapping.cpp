@@ -24,7 +24,7 @@ void frmMain::CreateMappingControls() {
     cmbMapping->setItemData(2, QStringLiteral("按词组转换，并换用台湾用语（软件↔軟體）"),
                             Qt::ToolTipRole);
     cmbMapping->setToolTip(QStringLiteral("简繁转换方式"));
-    Place(cmbMapping, 5760, 45, 2040, 330);
+    Place(cmbMapping, 1890, 45, 1380, 330);
 }
 
 frmMain::Mapping frmMain::ChosenMapping() const {

@@ -35,9 +35,12 @@ void frmMain::TargetOption_Click() {
 }
 
 void frmMain::cmdReplace_Click() {
-    // The header is built once, for the target chosen at the first click.
-    PrepareCharsetHeader(ProgramRuleTable(), TargetEncoding(),
-                         GeneralDateText(QDateTime::currentDateTime()).toStdU16String());
+    // The editor shows the header a run would use now: built at the first click, and
+    // made again for the target chosen since. A run rebuilds it when it starts, so during
+    // a run it stays the run's.
+    const std::u16string now = GeneralDateText(QDateTime::currentDateTime()).toStdU16String();
+    if (!PrepareCharsetHeader(ProgramRuleTable(), TargetEncoding(), now) && !Running)
+        RefreshCharsetHeader(ProgramRuleTable(), TargetEncoding(), now);
     if (chkText->isChecked()) {
         // During a run this waits inside the run's event yield: the run resumes, with
         // the edited rules, once the editor is closed.

@@ -2,6 +2,7 @@
 #include "frmMain.h"
 
 #include "CharsetHeader.h"
+#include "ContentCodec.h"
 #include "GeneralDate.h"
 #include "MessageBoxTesting.h"
 #include "RulePlaceholders.h"
@@ -229,20 +230,90 @@ class MainWindowRulesTest : public QObject {
                  qPrintable(QString::fromStdU16String(slot1.NewText)));
     }
 
-    void headerIsBuiltOnceAndLeftAloneAfterTheTargetChanges() {
-        Click(Window->optBig5);
+    // The header is made for the target of the moment: the editor shows the one a run
+    // would use, and a run makes it for its own target when it starts.
+    void headerFollowsTheTargetAndSuitsEachPage() {
+        const QString withDirective = Path("d.asp"), asp = Path("e.ASP"), page = Path("f.htm"),
+                      text = Path("g.txt");
+        QVERIFY(
+            WriteAll(withDirective, "<%@ LANGUAGE=\"VBSCRIPT\" CODEPAGE=\"936\" %>\r\n" + GbPage));
+        for (const QString& path : {asp, page, text})
+            QVERIFY(WriteAll(path, GbPage));
+        Window->lstFiles->addItems({withDirective, asp, page, text});
+        Window->cmdStartConvert->setEnabled(true);
         Click(Window->chkText);
-        EditorUser user{};
-        QString before, after;
-        ClickReplace(before, after);
-        const std::u16string built = ProgramRuleTable()[0].NewText;
-        QVERIFY(built.starts_with(u"<%@ CODEPAGE=950 %>\r\n<%Response.Charset=\"BIG5\"%>\r\n"));
+        QStringList shown;
+        const auto look = [&](frmText& editor) {
+            shown << Control<QPlainTextEdit>(&editor, "txtNew")->toPlainText();
+            EditorUser::Close(editor);
+        };
+        EditorUser user{look, look, look};
 
-        Click(Window->optUtf8);
+        Click(Window->cmdReplace);
+        QVERIFY(shown.back().startsWith("<%@ CODEPAGE=65001 %>\n<%Response.Charset=\"UTF-8\"%>\n"));
+        Click(Window->optGb);
+        Click(Window->cmdReplace);
+        QVERIFY(shown.back().startsWith("<%@ CODEPAGE=936 %>\n<%Response.Charset=\"GB2312\"%>\n"));
+
+        // The target changes after the editor was last opened: the run takes its own.
+        Click(Window->optBig5);
+        const QDateTime from = QDateTime::currentDateTime();
+        BoxAnswerer boxes{IdOk};
+        Click(Window->cmdStartConvert);
+        const QDateTime to = QDateTime::currentDateTime();
+        QCOMPARE(boxes.Seen.size(), size_t(1));
+
+        const auto big5Text = [](const QString& path) {
+            const QByteArray bytes = ReadAll(path);
+            return QString::fromStdU16String(
+                DecodeContent(std::string_view(bytes.constData(), size_t(bytes.size())), EncBig5,
+                              ScriptStep::Unchanged));
+        };
+        const QString comment = "<!-- (注釋)此文件由 Veltran 1.3 生成於 ";
+        // Its own directive gets the code page, and the rest of the header after it.
+        const QString directivePage = big5Text(withDirective);
+        QVERIFY2(directivePage.startsWith("<%@ LANGUAGE=\"VBSCRIPT\" CODEPAGE=\"950\" %>\r\n"
+                                          "<%Response.Charset=\"BIG5\"%>\r\n\r\n" +
+                                          comment),
+                 qPrintable(directivePage));
+        QCOMPARE(directivePage.count("<%@"), 1);
+        QVERIFY(directivePage.endsWith(" -->\r\n<p>中文</p>"));
+        const QString aspPage = big5Text(asp);
+        QVERIFY2(aspPage.startsWith("<%@ CODEPAGE=950 %>\r\n<%Response.Charset=\"BIG5\"%>\r\n\r\n" +
+                                    comment),
+                 qPrintable(aspPage));
+        // The moment is the run's.
+        const QString moment =
+            aspPage.mid(aspPage.indexOf(comment) + comment.size()).section("，", 0, 0);
+        bool inRun = false;
+        for (QDateTime second = from.addMSecs(-from.time().msec()); second <= to;
+             second = second.addSecs(1))
+            inRun = inRun || GeneralDateText(second) == moment;
+        QVERIFY2(inRun, qPrintable(moment));
+        // Pages that are not ASP get no ASP code.
+        for (const QString& path : {page, text}) {
+            const QString converted = big5Text(path);
+            QVERIFY2(converted.startsWith(comment) && !converted.contains("<%"),
+                     qPrintable(converted));
+        }
+
+        Click(Window->cmdReplace);
+        QCOMPARE(user.Openings, 3);
+        QVERIFY(shown.back().startsWith("<%@ CODEPAGE=950 %>\n<%Response.Charset=\"BIG5\"%>\n"));
+    }
+
+    void headerTheUserEditedIsLeftAsItIs() {
+        Click(Window->chkText);
+        EditorUser user{[](frmText& editor) {
+            Retype(Control<QPlainTextEdit>(&editor, "txtNew"), "<%@ CODEPAGE=936 %>");
+            EditorUser::Close(editor);
+        }};
+        Click(Window->cmdReplace);
+        Click(Window->optBig5);
         Click(Window->cmdReplace);
 
         QCOMPARE(user.Openings, 2);
-        QVERIFY(ProgramRuleTable()[0].NewText == built);
+        QVERIFY(ProgramRuleTable()[0].NewText == u"<%@ CODEPAGE=936 %>");
     }
 
     void editorOpensModallyOnTheHeaderRuleThenOnTheRuleLastEdited() {
@@ -299,8 +370,7 @@ class MainWindowRulesTest : public QObject {
                             Retype(Control<QPlainTextEdit>(&editor, "txtNew"), "950");
                             EditorUser::Close(editor);
                         }};
-        QString before, after;
-        ClickReplace(before, after);
+        Click(Window->cmdReplace);
         QCOMPARE(user.Openings, 1);
 
         // Once the run has moved on to the second file, the user opens the editor while the
@@ -313,12 +383,15 @@ class MainWindowRulesTest : public QObject {
         });
         userDuringRun.start(0);
         BoxAnswerer boxes{IdOk};
+        // The header is made when the run starts.
+        const QString before = Now();
         Click(Window->cmdStartConvert);
+        const QString after = Now();
         userDuringRun.stop();
 
         QCOMPARE(user.Openings, 2);
         QCOMPARE(boxes.Seen.size(), size_t(1));
-        QCOMPARE(boxes.Seen[0].Text, QStringLiteral("文件处理完成。"));
+        QCOMPARE(boxes.Seen[0].Text.section('\n', 0, 0), QStringLiteral("文件处理完成。"));
         const QByteArray firstOut = ReadAll(first), secondOut = ReadAll(second);
         QVERIFY2(firstOut == Utf8PageWithHeader("936", before) ||
                      firstOut == Utf8PageWithHeader("936", after),

@@ -2,11 +2,15 @@
 #include "frmMain.h"
 
 #include "BatchRun.h"
+#include "CharsetHeader.h"
 #include "ConversionRun.h"
 #include "GeneralDate.h"
 #include "ListEntry.h"
+#include "RunLog.h"
+#include "ShellOpen.h"
 #include "ShowMessage.h"
 #include "StartUp.h"
+#include "frmLog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,15 +22,58 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 using namespace veltran;
+
+namespace {
+
+// Where an ASP page's own directive stands: its first bytes. A page that cannot be read
+// fails in the conversion itself.
+std::string PageHead(const std::filesystem::path& path) {
+    std::ifstream page(path, std::ios::binary);
+    std::string head(64 * 1024, '\0');
+    page.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(page.gcount(), 0)));
+    return head;
+}
+
+// The outcome as it has always read on the first line, the counts on the second, then the
+// characters written as "?" and where the log is, unless the first line says so already.
+// logPath is empty when the log could not be written: the text then points nowhere.
+QString OutcomeText(const RunResult& result, EncodingId target, const QString& logPath) {
+    const RunTally& tally = result.Tally;
+    const bool stopped = result.End == RunEnd::Stopped;
+    QString text;
+    if (stopped)
+        text = QStringLiteral("处理被终止。");
+    else if (tally.Failed == 0)
+        text = QStringLiteral("文件处理完成。");
+    else if (!logPath.isEmpty())
+        text = QStringLiteral("处理完成，有 %1 个文件处理失败。更多信息请查看文件：%2")
+                   .arg(tally.Failed)
+                   .arg(logPath);
+    else
+        text = QStringLiteral("处理完成，有 %1 个文件处理失败。").arg(tally.Failed);
+    text += QLatin1Char('\n') + QString::fromStdU16String(TallyText(tally));
+    if (tally.LostCharacters > 0)
+        text += QLatin1Char('\n') + QString::fromStdU16String(LostCharactersText(tally, target));
+    const bool pathTold = !stopped && tally.Failed > 0;
+    if (!logPath.isEmpty() && !pathTold &&
+        (tally.Failed > 0 || tally.Skipped() > 0 || tally.LostCharacters > 0))
+        text += QLatin1Char('\n') + QStringLiteral("更多信息请查看文件：") + logPath;
+    return text;
+}
+
+} // namespace
 
 // The window's side of a run: progress in lblInfo and the list, the stop flag, the
 // per-file check boxes, and the engine for each file.
 class frmMain::WindowBatchHost : public BatchHost {
   public:
-    explicit WindowBatchHost(frmMain& window) : Window(window) {}
+    WindowBatchHost(frmMain& window, bool fixCharset) : Window(window), FixCharset(fixCharset) {}
 
     std::u16string NowText() override {
         return GeneralDateText(QDateTime::currentDateTime()).toStdU16String();
@@ -59,22 +106,32 @@ class frmMain::WindowBatchHost : public BatchHost {
     void StartConversion(const std::filesystem::path& path, const RunSettings& settings,
                          const FileOptions& options) override {
         // The rule table as it stands now: the editor may change it between files.
+        RuleTable rules = ProgramRuleTable();
+        const PageKind kind = PageKindOf(path);
+        const bool fixCharset = FixCharset && kind != PageKind::NotAPage;
+        if (options.ApplyRules && IsCharsetHeaderRule(rules[0]))
+            rules[0] = CharsetHeaderForPage(rules[0], settings.Target, fixCharset, path,
+                                            IsAspPage(path) ? PageHead(path) : std::string());
         Run.Add(path, {.Source = settings.Source,
                        .Target = settings.Target,
                        .KeepBackup = settings.KeepBackup,
                        .ApplyRules = options.ApplyRules,
                        .WriteMark = options.WriteMark,
-                       .Rules = ProgramRuleTable(),
+                       .Rules = rules,
                        .Phrases = settings.Phrases,
-                       .TaiwanVocabulary = settings.TaiwanVocabulary});
+                       .TaiwanVocabulary = settings.TaiwanVocabulary,
+                       .FixCharset = fixCharset,
+                       .Kind = kind,
+                       .ReportLoss = true});
     }
 
-    std::vector<ConversionResult> TakeResults(bool everything) override {
-        return Run.TakeResults(everything);
+    std::vector<FileOutcome> TakeResults(bool everything) override {
+        return Run.TakeOutcomes(everything);
     }
 
   private:
     frmMain& Window;
+    const bool FixCharset; // read once, at the start
     int Highlighted = 0;
     ConversionRun Run; // each file once, however many entries reach it
 };
@@ -106,12 +163,16 @@ void frmMain::cmdStartConvert_Click() {
         entries.push_back({entry.text().toStdU16String(), EntryPath(entry)});
     }
 
+    // The header is the run's: its target, and the moment the run starts.
+    RefreshCharsetHeader(ProgramRuleTable(), settings.Target,
+                         GeneralDateText(QDateTime::currentDateTime()).toStdU16String());
     EnterRunningState();
-    WindowBatchHost host(*this);
+    WindowBatchHost host(*this, chkFixCharset->isChecked());
     const RunResult result = RunBatch(entries, settings, host);
     if (result.End == RunEnd::Abandoned)
         return; // the window is closing: no log, no message
     LeaveRunningState();
+    MarkHandledEntries(result);
 
     const bool logWritten = WriteRunLog(QString::fromStdU16String(result.LogText));
     if (!logWritten) {
@@ -120,30 +181,80 @@ void frmMain::cmdStartConvert_Click() {
                              QDir::toNativeSeparators(LogFilePath),
                          QStringLiteral("错误"), MbOk | MbIconError, this);
     }
-    if (result.End == RunEnd::Stopped) {
-        ShowPlainMessage(QStringLiteral("处理被终止。"), QStringLiteral("中断"),
-                         MbOk | MbIconWarning, this);
-    } else if (result.FailureCount == 0) {
-        ShowPlainMessage(QStringLiteral("文件处理完成。"), QStringLiteral("完成"),
-                         MbOk | MbIconInformation, this);
-    } else if (logWritten) {
-        ShowPlainMessage(QStringLiteral("处理完成，有 %1 个文件处理失败。更多信息请查看文件：%2")
-                             .arg(result.FailureCount)
-                             .arg(QDir::toNativeSeparators(LogFilePath)),
-                         QStringLiteral("完成"), MbOk | MbIconWarning, this);
-        OpenInNotepad(LogFilePath);
-    } else {
-        // The file at LogFilePath, if any, holds an earlier run: the message points nowhere.
-        ShowPlainMessage(
-            QStringLiteral("处理完成，有 %1 个文件处理失败。").arg(result.FailureCount),
-            QStringLiteral("完成"), MbOk | MbIconWarning, this);
+    const RunTally& tally = result.Tally;
+    const QString text = OutcomeText(
+        result, settings.Target, logWritten ? QDir::toNativeSeparators(LogFilePath) : QString());
+
+    // Failures and characters written as "?" are shown in the log, as the user must see them.
+    const bool needsAttention = tally.Failed > 0 || tally.LostCharacters > 0;
+    if (result.End == RunEnd::Stopped)
+        ShowPlainMessage(text, QStringLiteral("中断"), MbOk | MbIconWarning, this);
+    else
+        ShowPlainMessage(text, QStringLiteral("完成"),
+                         MbOk | (needsAttention ? MbIconWarning : MbIconInformation), this);
+    if (logWritten && needsAttention)
+        OpenRunLog();
+}
+
+void frmMain::MarkHandledEntries(const RunResult& result) {
+    // A stopped run leaves its converted entries out of the list, so that starting again
+    // goes on with the rest and never converts a file a second time. The entries that
+    // were not converted stay, marked with the reason.
+    const bool stopped = result.End == RunEnd::Stopped;
+    std::vector<int> done;
+    for (size_t i = 0; i < result.Handled.size(); ++i) {
+        const FailureReason reason = result.Handled[i];
+        QListWidgetItem* entry = lstFiles->item(static_cast<int>(i));
+        switch (VerdictOf(reason)) {
+        case Verdict::Converted:
+        case Verdict::Unchanged:
+            if (stopped)
+                done.push_back(static_cast<int>(i));
+            break;
+        case Verdict::Skipped:
+            entry->setForeground(palette().color(QPalette::Disabled, QPalette::Text));
+            entry->setToolTip(QStringLiteral("已跳过：") +
+                              QString::fromStdU16String(ReasonLogText(reason)));
+            break;
+        case Verdict::Failed:
+            entry->setForeground(QColor(192, 0, 0));
+            entry->setToolTip(QStringLiteral("处理失败：") +
+                              QString::fromStdU16String(ReasonLogText(reason)));
+            break;
+        }
+    }
+    for (auto i = done.rbegin(); i != done.rend(); ++i)
+        delete lstFiles->takeItem(*i);
+    EnableListButtons();
+}
+
+void frmMain::ClearEntryMarks() {
+    for (int i = 0; i < lstFiles->count(); ++i) {
+        QListWidgetItem* entry = lstFiles->item(i);
+        entry->setData(Qt::ForegroundRole, QVariant());
+        entry->setData(Qt::ToolTipRole, QVariant());
     }
 }
 
+void frmMain::OpenRunLog() {
+    QString error;
+    if (StartTextEditor(LogFilePath, error) != EditorStart::Failed)
+        return;
+    // No editor could show it: the window shows the log itself.
+    if (!LogViewer)
+        LogViewer = new frmLog(this);
+    LogViewer->ShowFile(LogFilePath);
+    LogViewer->show();
+    LogViewer->raise();
+    LogViewer->activateWindow();
+}
+
 void frmMain::EnterRunningState() {
+    Running = true;
     ClearSelection();
+    ClearEntryMarks();
     for (QWidget* control :
-         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, cmbMapping})
+         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, cmbMapping, chkFixCharset})
         control->setEnabled(false);
     cmdStopConvert->setEnabled(true);
     for (QPushButton* button :
@@ -155,8 +266,9 @@ void frmMain::EnterRunningState() {
 }
 
 void frmMain::LeaveRunningState() {
+    Running = false;
     for (QWidget* control :
-         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, cmbMapping})
+         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, cmbMapping, chkFixCharset})
         control->setEnabled(true);
     cmdStopConvert->setEnabled(false);
     cmdConvertInfo->hide();

@@ -1,3 +1,4 @@
+#include "ContentCodec.h"
 #include "FilePickerTesting.h"
 #include "FindOptionsTesting.h"
 #include "GeneralDate.h"
@@ -6,6 +7,7 @@
 #include "Settings.h"
 #include "ShellOpen.h"
 #include "WindowTesting.h"
+#include "frmLog.h"
 #include "frmMain.h"
 
 #include <QCheckBox>
@@ -13,9 +15,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardPaths>
@@ -68,6 +74,10 @@ class DuringRun : public QObject {
     QTimer Poll;
 };
 
+QString FirstLine(const QString& text) {
+    return text.section('\n', 0, 0);
+}
+
 int HighlightedRow(const QListWidget* list) {
     const QList<QListWidgetItem*> selected = list->selectedItems();
     return selected.size() == 1 ? list->row(selected.front()) : -1;
@@ -117,8 +127,10 @@ class BatchWindowTest : public QObject {
         BoxAnswerer user{IdOk};
         Start();
 
-        QCOMPARE(user.Seen.back().Text, QString("文件处理完成。"));
-        QVERIFY(QFile::exists(files[0] + ".bak"));
+        QCOMPARE(FirstLine(user.Seen.back().Text), QString("文件处理完成。"));
+        // No rule found anything: the file's bytes would not change, so it keeps them.
+        QCOMPARE(ReadBytes(files[0]), GbText);
+        QVERIFY(!QFile::exists(files[0] + ".bak"));
     }
 
     void runWithoutBackupAsksFirst_data() {
@@ -148,7 +160,7 @@ class BatchWindowTest : public QObject {
             QCOMPARE(ReadBytes(files[1]), GbText);
             QVERIFY(!QFile::exists(MainWindowProbe(*Window).LogFilePath()));
         } else {
-            QCOMPARE(user.Seen.back().Text, QString("文件处理完成。"));
+            QCOMPARE(FirstLine(user.Seen.back().Text), QString("文件处理完成。"));
             QCOMPARE(ReadBytes(files[1]), Utf8TextWithMark);
             QVERIFY(!QFile::exists(files[1] + ".bak"));
         }
@@ -263,10 +275,14 @@ class BatchWindowTest : public QObject {
             QCOMPARE(boxes.Seen[prompt].DefaultButton, IdCancel);
         }
         QCOMPARE(boxes.Seen[2].Title, QString("中断"));
-        QCOMPARE(boxes.Seen[2].Text, QString("处理被终止。"));
+        QCOMPARE(boxes.Seen[2].Text,
+                 QString("处理被终止。\n"
+                         "已转换 6 个，未改变 0 个，跳过 0 个，失败 0 个，变为“?”的字符 0 个。"));
         QCOMPARE(boxes.Seen[2].Icon, QMessageBox::Warning);
         for (int i = 0; i < 10; ++i)
             QCOMPARE(ReadBytes(files[i]), i < 6 ? Utf8TextWithMark : GbText);
+        // The converted entries leave the list: starting again goes on with the rest.
+        QCOMPARE(ListTexts(), files.mid(6));
 
         const QStringList log = LogLines();
         QCOMPARE(log.size(), 8);
@@ -278,12 +294,39 @@ class BatchWindowTest : public QObject {
         QVERIFY(Editor->Paths.isEmpty());
     }
 
+    // Failures are never left unseen: a stopped run opens its log too.
+    void stoppedRunWithAFailureOpensTheLogAndKeepsTheEntriesNotConverted() {
+        QStringList files = AddFiles(4);
+        QFile::remove(files[1]);
+        bool requested = false;
+        DuringRun user([&] {
+            if (HighlightedRow(Window->lstFiles) == 3 && !requested) {
+                requested = true;
+                QTest::keyClick(Window->lstFiles, Qt::Key_Escape);
+            }
+        });
+        BoxAnswerer boxes{IdOk, IdOk};
+        Start();
+
+        QCOMPARE(boxes.Seen.size(), size_t(2));
+        QCOMPARE(boxes.Seen[1].Text,
+                 "处理被终止。\n"
+                 "已转换 2 个，未改变 0 个，跳过 0 个，失败 1 个，变为“?”的字符 0 个。\n"
+                 "更多信息请查看文件：" +
+                     QDir::toNativeSeparators(MainWindowProbe(*Window).LogFilePath()));
+        QCOMPARE(Editor->Paths, QStringList{MainWindowProbe(*Window).LogFilePath()});
+        QCOMPARE(ListTexts(), QStringList({files[1], files[3]}));
+        QCOMPARE(Window->lstFiles->item(0)->toolTip(), QString("处理失败：无法读取文件"));
+        QCOMPARE(ReadBytes(files[3]), GbText);
+    }
+
     void threeFailuresOfTenAreCountedLoggedAndOpened() {
         QStringList files = AddFiles(10);
         for (int missing : {2, 5, 9})
             QFile::remove(files[missing]);
-        Window->optFrmBig5->setChecked(true);
-        Window->optGb->setChecked(true);
+        // GB pages (a BIG5 source would refuse them all as not BIG5).
+        Window->optFrmGb->setChecked(true);
+        Window->optBig5->setChecked(true);
         qsizetype boxesBeforeEditor = -1;
         SetEditorStarter([&](const QString& path, QString&) {
             Editor->Paths << path;
@@ -301,7 +344,8 @@ class BatchWindowTest : public QObject {
         QCOMPARE(user.Seen[0].Title, QString("完成"));
         QCOMPARE(user.Seen[0].Text,
                  "处理完成，有 3 个文件处理失败。更多信息请查看文件：" +
-                     QDir::toNativeSeparators(MainWindowProbe(*Window).LogFilePath()));
+                     QDir::toNativeSeparators(MainWindowProbe(*Window).LogFilePath()) +
+                     "\n已转换 7 个，未改变 0 个，跳过 0 个，失败 3 个，变为“?”的字符 0 个。");
         QCOMPARE(user.Seen[0].Icon, QMessageBox::Warning);
         QCOMPARE(Editor->Paths, QStringList{MainWindowProbe(*Window).LogFilePath()});
         QCOMPARE(boxesBeforeEditor, 1); // opened once the message was dismissed
@@ -312,7 +356,7 @@ class BatchWindowTest : public QObject {
         QCOMPARE(log[0], QString("<Veltran 运行日志>"));
         CheckTime(log[1], "开始时间：", from, to);
         QCOMPARE(log.mid(2, 9),
-                 QStringList({"执行操作：BIG5 --> GB", "", "处理失败：" + files[2],
+                 QStringList({"执行操作：GB --> BIG5", "", "处理失败：" + files[2],
                               "原因：无法读取文件", "处理失败：" + files[5], "原因：无法读取文件",
                               "处理失败：" + files[9], "原因：无法读取文件", ""}));
         CheckTime(log[11], "完成时间：", from, to);
@@ -327,7 +371,9 @@ class BatchWindowTest : public QObject {
 
         QCOMPARE(user.Seen.size(), size_t(1));
         QCOMPARE(user.Seen[0].Title, QString("完成"));
-        QCOMPARE(user.Seen[0].Text, QString("文件处理完成。"));
+        QCOMPARE(user.Seen[0].Text,
+                 QString("文件处理完成。\n"
+                         "已转换 2 个，未改变 0 个，跳过 0 个，失败 0 个，变为“?”的字符 0 个。"));
         QCOMPARE(user.Seen[0].Icon, QMessageBox::Information);
         for (const QString& file : files) {
             QCOMPARE(ReadBytes(file), Utf8TextWithMark);
@@ -370,7 +416,7 @@ class BatchWindowTest : public QObject {
         BoxAnswerer user{IdOk};
         Start();
 
-        QCOMPARE(user.Seen.back().Text, QString("文件处理完成。"));
+        QCOMPARE(FirstLine(user.Seen.back().Text), QString("文件处理完成。"));
         QCOMPARE(ReadBytes(files[0]), big5);
         QCOMPARE(LogLines().mid(2, 2), logLines);
     }
@@ -395,7 +441,7 @@ class BatchWindowTest : public QObject {
         Start();
 
         QCOMPARE(user.Seen.size(), size_t(1));
-        QCOMPARE(user.Seen[0].Text, QString("文件处理完成。"));
+        QCOMPARE(FirstLine(user.Seen[0].Text), QString("文件处理完成。"));
         for (const std::filesystem::path& path : files) {
             QCOMPARE(ReadBytes(path), Utf8TextWithMark);
             QCOMPARE(ReadBytes(std::filesystem::path(path.native() + ".bak")), GbText);
@@ -443,7 +489,7 @@ class BatchWindowTest : public QObject {
         Start();
 
         QCOMPARE(MainWindowProbe(*Window).LogFilePath(), fallback);
-        QVERIFY(user.Seen[0].Text.endsWith(QDir::toNativeSeparators(fallback)));
+        QVERIFY(FirstLine(user.Seen[0].Text).endsWith(QDir::toNativeSeparators(fallback)));
         QVERIFY(ReadBytes(fallback).contains("处理失败："));
         QCOMPARE(Editor->Paths, QStringList{fallback});
         QFile::remove(fallback);
@@ -466,7 +512,8 @@ class BatchWindowTest : public QObject {
         QCOMPARE(user.Seen[0].Icon, QMessageBox::Critical);
         QVERIFY(user.Seen[0].Text.startsWith("无法写入运行日志文件："));
         QCOMPARE(user.Seen[1].Title, QString("完成"));
-        QCOMPARE(user.Seen[1].Text, QString("处理完成，有 1 个文件处理失败。"));
+        QCOMPARE(FirstLine(user.Seen[1].Text), QString("处理完成，有 1 个文件处理失败。"));
+        QVERIFY(!user.Seen[1].Text.contains("更多信息")); // no log to point to
         QVERIFY(Editor->Paths.isEmpty());
         QCOMPARE(ReadBytes(files[0]), Utf8TextWithMark);
     }
@@ -485,7 +532,49 @@ class BatchWindowTest : public QObject {
         QCOMPARE(ReadBytes(files[1]), converted);
         QVERIFY(!QFile::exists(files[1] + ".bak"));
         QCOMPARE(LogLines().mid(4, 2),
-                 QStringList({"处理失败：" + files[1], "原因：内容已是 UTF-8 编码"}));
+                 QStringList({"已跳过：" + files[1], "原因：内容已是 UTF-8 编码"}));
+    }
+
+    void fileWhoseBytesWouldNotChangeIsLeftAloneAndIsNoFailure() {
+        const QStringList files = AddFiles(2);
+        const QByteArray script("var a = 1;\n");
+        QFile page(files[1]);
+        QVERIFY(page.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        page.write(script);
+        page.close();
+        const QDateTime time = QFileInfo(files[1]).lastModified();
+        Window->chkU8BOM->setChecked(false); // the mark alone would be a change
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QCOMPARE(FirstLine(user.Seen.back().Text), QString("文件处理完成。"));
+        QVERIFY(user.Seen.back().Text.contains("未改变 1 个"));
+        QCOMPARE(ReadBytes(files[0]), QByteArray("\xE4\xB8\xAD\xE6\x96\x87"));
+        QCOMPARE(ReadBytes(files[1]), script);
+        QCOMPARE(QFileInfo(files[1]).lastModified(), time);
+        QVERIFY(!QFile::exists(files[1] + ".bak"));
+    }
+
+    // The defaults (带BOM, 保留文件备份) and 开始处理 pressed twice: the second run finds
+    // the files in UTF-8 already and leaves them and their backups, the originals, alone.
+    void aSecondRunKeepsTheFirstBackups() {
+        const QStringList files = AddFiles(2);
+        QVERIFY(Window->chkBackup->isChecked());
+        QVERIFY(Window->chkU8BOM->isChecked());
+        BoxAnswerer user{IdOk, IdOk};
+        Start();
+        Start();
+
+        QCOMPARE(user.Seen.size(), size_t(2));
+        QCOMPARE(FirstLine(user.Seen[0].Text), QString("文件处理完成。"));
+        QVERIFY(user.Seen[1].Text.contains("跳过 2 个（已是目标编码 2 个"));
+        for (const QString& file : files) {
+            QCOMPARE(ReadBytes(file), Utf8TextWithMark);
+            QCOMPARE(ReadBytes(file + ".bak"), GbText);
+        }
+        QCOMPARE(LogLines().mid(4, 4),
+                 QStringList({"已跳过：" + files[0], "原因：内容已是 UTF-8 编码",
+                              "已跳过：" + files[1], "原因：内容已是 UTF-8 编码"}));
     }
 
     void entriesReachingTheSameFileConvertItOnce() {
@@ -499,16 +588,169 @@ class BatchWindowTest : public QObject {
 
         QCOMPARE(ReadBytes(files[0]), Utf8TextWithMark);
         QCOMPARE(ReadBytes(files[0] + ".bak"), GbText);
-        QCOMPARE(user.Seen.back().Text,
-                 "处理完成，有 2 个文件处理失败。更多信息请查看文件：" +
-                     QDir::toNativeSeparators(MainWindowProbe(*Window).LogFilePath()));
+        QCOMPARE(
+            user.Seen.back().Text,
+            "文件处理完成。\n已转换 1 个，未改变 0 个，跳过 2 个（已是目标编码 0 个，其他编码 0 "
+            "个，二进制文件 0 个，其他原因 2 个），失败 0 个，变为“?”的字符 0 个。\n"
+            "更多信息请查看文件：" +
+                QDir::toNativeSeparators(MainWindowProbe(*Window).LogFilePath()));
+        QCOMPARE(user.Seen.back().Icon, QMessageBox::Information);
+        QVERIFY(Editor->Paths.isEmpty()); // nothing went wrong
         const QStringList log = LogLines();
         QCOMPARE(log.mid(4, 4),
-                 QStringList({"处理失败：" + link, "原因：与前面的条目是同一个文件",
-                              "处理失败：" + files[0], "原因：与前面的条目是同一个文件"}));
+                 QStringList({"已跳过：" + link, "原因：与前面的条目是同一个文件",
+                              "已跳过：" + files[0], "原因：与前面的条目是同一个文件"}));
+    }
+
+    void charactersWrittenAsQuestionMarksAreCountedLoggedAndOpened() {
+        const QStringList files = AddFiles(3);
+        WriteFile(files[0], EncodeContent(u"<p>中文</p>\n喆 ㈱ ①", EncGb, ScriptStep::Unchanged));
+        WriteFile(files[2], EncodeContent(u"中\n\n  喆", EncGb, ScriptStep::Unchanged));
+        Window->optBig5->setChecked(true);
+        BoxAnswerer user{IdOk};
+        Start();
+
+        const QString logPath = QDir::toNativeSeparators(MainWindowProbe(*Window).LogFilePath());
+        QCOMPARE(user.Seen.size(), size_t(1));
+        QCOMPARE(user.Seen[0].Title, QString("完成"));
+        QCOMPARE(user.Seen[0].Icon, QMessageBox::Warning);
+        QCOMPARE(user.Seen[0].Text,
+                 "文件处理完成。\n"
+                 "已转换 3 个，未改变 0 个，跳过 0 个，失败 0 个，变为“?”的字符 4 个。\n"
+                 "2 个文件中有 4 个字符没有 BIG5 编码，已写为“?”。\n"
+                 "更多信息请查看文件：" +
+                     logPath);
+        QCOMPARE(Editor->Paths, QStringList{MainWindowProbe(*Window).LogFilePath()});
+        QCOMPARE(LogLines().mid(4, 4),
+                 QStringList({files[0] + ":2:1: U+5586 '喆' 没有 BIG5 编码",
+                              files[0] + ":2:3: U+3231 '㈱' 没有 BIG5 编码",
+                              files[0] + ":2:5: U+2460 '①' 没有 BIG5 编码",
+                              files[2] + ":3:3: U+5586 '喆' 没有 BIG5 编码"}));
+        QVERIFY(ReadBytes(files[0]).endsWith("? ? ?"));
+    }
+
+    void countsSeparateConvertedSkippedAndFailedFiles() {
+        const QStringList files = AddFiles(5);
+        WriteFile(files[1], QByteArray("\xE4\xB8\xAD\xE6\x96\x87")); // 中文 in UTF-8: the target
+        WriteFile(files[2], QByteArray("GIF89a\0\0\x01", 9));
+        QFile::remove(files[3]);
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QCOMPARE(user.Seen.size(), size_t(1));
+        QCOMPARE(user.Seen[0].Icon, QMessageBox::Warning);
+        QCOMPARE(user.Seen[0].Text,
+                 "处理完成，有 1 个文件处理失败。更多信息请查看文件：" +
+                     QDir::toNativeSeparators(MainWindowProbe(*Window).LogFilePath()) +
+                     "\n已转换 2 个，未改变 0 个，跳过 2 个（已是目标编码 1 个，其他编码 0 个，"
+                     "二进制文件 1 个），失败 1 个，变为“?”的字符 0 个。");
+        // Failed files first, then the skipped ones, each with its reason.
+        QCOMPARE(
+            LogLines().mid(4, 7),
+            QStringList({"处理失败：" + files[3], "原因：无法读取文件", "", "已跳过：" + files[1],
+                         "原因：内容已是 UTF-8 编码", "已跳过：" + files[2], "原因：二进制文件"}));
+        // A completed run keeps its entries; those not converted say why.
+        QCOMPARE(ListTexts(), files);
+        QCOMPARE(Window->lstFiles->item(3)->toolTip(), QString("处理失败：无法读取文件"));
+        QCOMPARE(Window->lstFiles->item(1)->toolTip(), QString("已跳过：内容已是 UTF-8 编码"));
+        QVERIFY(Window->lstFiles->item(0)->toolTip().isEmpty());
+        QVERIFY(Window->lstFiles->item(3)->foreground() != Window->lstFiles->item(0)->foreground());
+
+        // The marks are the last run's only.
+        WriteFile(files[3], GbText);
+        BoxAnswerer again{IdOk};
+        Start();
+        QVERIFY(Window->lstFiles->item(3)->toolTip().isEmpty());
+    }
+
+    void logShowsInTheWindowWhenNoEditorStarts() {
+        QStringList files = AddFiles(2);
+        QFile::remove(files[1]);
+        SetEditorStarter([](const QString&, QString& error) {
+            error = "vim.desktop: no terminal";
+            return false;
+        });
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QCOMPARE(user.Seen.size(), size_t(1)); // the outcome only: no error box instead of the log
+        auto* viewer = Window->findChild<frmLog*>();
+        QVERIFY(viewer);
+        QTRY_VERIFY(viewer->isVisible());
+        QCOMPARE(viewer->txtPath->text(),
+                 QDir::toNativeSeparators(MainWindowProbe(*Window).LogFilePath()));
+        QVERIFY(viewer->txtLog->isReadOnly());
+        QVERIFY(viewer->txtLog->textInteractionFlags() & Qt::TextSelectableByMouse);
+        const QFontMetrics metrics(viewer->txtLog->font()); // monospaced
+        QCOMPARE(metrics.horizontalAdvance("iiii"), metrics.horizontalAdvance("MMMM"));
+        QCOMPARE(viewer->txtLog->toPlainText().split('\n').mid(4, 2),
+                 QStringList({"处理失败：" + files[1], "原因：无法读取文件"}));
+
+        // A later run shows its own log in the same viewer.
+        QFile::remove(files[0]);
+        BoxAnswerer again{IdOk};
+        Start();
+        QCOMPARE(Window->findChildren<frmLog*>().size(), 1);
+        QVERIFY(viewer->txtLog->toPlainText().contains("处理失败：" + files[0]));
+    }
+
+    void charsetDeclarationsFollowInPageFilesWhenChecked_data() {
+        QTest::addColumn<bool>("fix");
+        QTest::newRow("checked") << true;
+        QTest::newRow("unchecked") << false;
+    }
+    void charsetDeclarationsFollowInPageFilesWhenChecked() {
+        QFETCH(bool, fix);
+        const QString page = QDir::toNativeSeparators(Folder->filePath("upload.asp"));
+        const QString text = QDir::toNativeSeparators(Folder->filePath("notes.txt"));
+        const QByteArray server("<%Response.Charset=\"gb2312\"\r\ns.Charset = \"gb2312\"%>");
+        for (const QString& path : {page, text}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(server + GbText);
+        }
+        Window->lstFiles->addItems({page, text});
+        Window->cmdStartConvert->setEnabled(true);
+        Window->chkFixCharset->setChecked(fix);
+        bool lockedDuringRun = false;
+        DuringRun watcher([&] {
+            if (Window->cmdStopConvert->isEnabled())
+                lockedDuringRun = !Window->chkFixCharset->isEnabled();
+        });
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QVERIFY(lockedDuringRun);
+        QVERIFY(Window->chkFixCharset->isEnabled());
+        const QByteArray converted = "\xEF\xBB\xBF" + server + "\xE4\xB8\xAD\xE6\x96\x87";
+        QByteArray fixed = converted;
+        fixed.replace("Response.Charset=\"gb2312\"", "Response.Charset=\"UTF-8\"");
+        QCOMPARE(ReadBytes(page), fix ? fixed : converted);
+        QCOMPARE(ReadBytes(text), converted); // not a page file
+        const QStringList log = LogLines();
+        const QStringList expected{page + ":1: charset gb2312 -> UTF-8",
+                                   page + ":2: still names gb2312 (not a declaration; check it)"};
+        QCOMPARE(log.mid(4, fix ? 2 : 0), fix ? expected : QStringList());
+        QCOMPARE(log.size(), fix ? 8 : 6);
     }
 
   private:
+    QStringList ListTexts() const {
+        QStringList texts;
+        for (int i = 0; i < Window->lstFiles->count(); ++i)
+            texts << Window->lstFiles->item(i)->text();
+        return texts;
+    }
+
+    static void WriteFile(const QString& path, const QByteArray& bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    static void WriteFile(const QString& path, const std::string& bytes) {
+        WriteFile(path, QByteArray::fromStdString(bytes));
+    }
+
     QStringList AddFiles(int count) {
         QStringList files;
         for (int i = 0; i < count; ++i) {

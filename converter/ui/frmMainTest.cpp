@@ -37,7 +37,8 @@ const QStringList RecordedControls{
     "lblFiles",       "lstFiles",   "cmdConvertInfo", "lblInfo",       "cmdStartConvert",
     "cmdStopConvert", "cmdAddFile", "cmdAddDir",      "cmdRemoveFile", "cmdRemoveUnsel",
     "cmdRemoveAll",   "cmdAbout",   "cmdExit",        "chkBackup",     "chkText",
-    "freFrmCode",     "freCode",    "Label1",         "cmdReplace",    "cmbMapping"};
+    "freFrmCode",     "freCode",    "Label1",         "cmdReplace",    "cmbMapping",
+    "chkFixCharset"};
 
 } // namespace
 
@@ -156,13 +157,29 @@ class MainWindowTest : public QObject {
                 order << widget->objectName();
             widget = widget->nextInFocusChain();
         } while (widget != window.lstFiles);
+        // Of each frame's options, Tab reaches the chosen one only.
         QCOMPARE(order,
-                 QStringList({"lstFiles",   "cmdStartConvert", "cmdStopConvert", "cmdAddFile",
-                              "cmdAddDir",  "cmdRemoveFile",   "cmdRemoveUnsel", "cmdRemoveAll",
-                              "cmdAbout",   "cmdExit",         "chkBackup",      "chkText",
-                              "cmdReplace", "optFrmUTF8",      "optFrmGb",       "optFrmBig5",
-                              "optUtf8",    "optGb",           "optBig5",        "chkU8BOM",
-                              "cmbMapping"}));
+                 QStringList({"lstFiles", "cmdStartConvert", "cmdStopConvert", "cmdAddFile",
+                              "cmdAddDir", "cmdRemoveFile", "cmdRemoveUnsel", "cmdRemoveAll",
+                              "cmdAbout", "cmdExit", "chkBackup", "chkText", "cmdReplace",
+                              "optFrmGb", "optUtf8", "chkU8BOM", "cmbMapping", "chkFixCharset"}));
+    }
+
+    void tabIntoAnEncodingFrameLandsOnTheChosenOption() {
+        frmMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        window.chkText->setFocus();
+        QTest::keyClick(&window, Qt::Key_Tab); // cmdReplace is disabled
+        QCOMPARE(QApplication::focusWidget(), window.optFrmGb);
+        // The arrows choose another option, which Tab then reaches.
+        QTest::keyClick(window.optFrmGb, Qt::Key_Right);
+        QVERIFY(window.optFrmBig5->isChecked());
+        QCOMPARE(QApplication::focusWidget(), window.optFrmBig5);
+        QTest::keyClick(window.optFrmBig5, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), window.optUtf8);
+        QTest::keyClick(window.optUtf8, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), window.optFrmBig5);
     }
 
     void layoutTableHoldsTheDesignedRatios() {
@@ -193,16 +210,52 @@ class MainWindowTest : public QObject {
         window.show();
         window.resize(size);
         QTRY_COMPARE(window.size(), size);
-        const QRect optionBefore = window.optGb->geometry();
         for (const ControlLayout& layout : MainWindowProbe(window).LayoutTable()) {
             auto* control = window.findChild<QWidget*>(layout.Name);
-            QCOMPARE(control->pos(), QPoint(qRound(size.width() * layout.LeftRatio),
-                                            qRound(size.height() * layout.TopRatio)));
-            if (!qobject_cast<QLabel*>(control)) // labels keep the size of their text
-                QCOMPARE(control->size(), QSize(qRound(size.width() * layout.WidthRatio),
-                                                qRound(size.height() * layout.HeightRatio)));
+            const QRect scaled(qRound(size.width() * layout.LeftRatio),
+                               qRound(size.height() * layout.TopRatio),
+                               qRound(size.width() * layout.WidthRatio),
+                               qRound(size.height() * layout.HeightRatio));
+            if (control == window.lblInfo) // centred in the busy panel
+                continue;
+            if (qobject_cast<QLabel*>(control)) { // labels keep the size of their text
+                QCOMPARE(control->pos(), scaled.topLeft());
+                continue;
+            }
+            QCOMPARE(control->x(), scaled.x());
+            QCOMPARE(control->width(), scaled.width());
+            if (control == window.lstFiles || control == window.cmdConvertInfo) {
+                QCOMPARE(control->geometry(), scaled);
+                continue;
+            }
+            // One line each: no taller than their proportion, centred on it.
+            QVERIFY2(control->height() <= scaled.height(), qPrintable(layout.Name));
+            QVERIFY2(qAbs(control->geometry().center().y() - scaled.center().y()) <= 1,
+                     qPrintable(layout.Name));
         }
-        QCOMPARE(window.optGb->geometry(), optionBefore);
+        for (QRadioButton* option : window.findChildren<QRadioButton*>())
+            QVERIFY(option->parentWidget()->rect().contains(option->geometry()));
+        CheckSeparator(window);
+    }
+
+    void enlargedWindowKeepsOneLineControlsAtTheirHeight() {
+        frmMain window;
+        window.show();
+        const QSize designed = window.size();
+        window.resize(designed * 2);
+        QTRY_COMPARE(window.size(), designed * 2);
+        const QList<QPair<QWidget*, int>> designedHeights{{window.cmdStartConvert, 360},
+                                                          {window.cmdExit, 360},
+                                                          {window.chkBackup, 360},
+                                                          {window.cmdReplace, 300}};
+        for (const auto& [control, twips] : designedHeights)
+            QCOMPARE(control->height(), std::max(Px(twips), control->sizeHint().height()));
+        QCOMPARE(window.freCode->height(), Px(705));
+        QCOMPARE(window.freFrmCode->height(), Px(705));
+        QVERIFY(window.lstFiles->height() > Px(4200) * 3 / 2); // the list takes the room
+        // The options spread over their wider frame.
+        QVERIFY(window.optBig5->geometry().right() > window.freCode->width() / 2);
+        QVERIFY(window.optFrmBig5->geometry().right() > window.freFrmCode->width() * 3 / 4);
         CheckSeparator(window);
     }
 
@@ -236,7 +289,7 @@ class MainWindowTest : public QObject {
         window.cmdConvertInfo->resize(200, 40);
         window.lblInfo->setGeometry(3, 17, 115, 12);
         MainWindowProbe(window).CenterInfoLabel();
-        QCOMPARE(window.lblInfo->pos(), QPoint(42, 17));
+        QCOMPARE(window.lblInfo->pos(), QPoint(42, 14));
     }
 
     void busyPanelShowsTheWholeProgressText_data() {
@@ -254,11 +307,13 @@ class MainWindowTest : public QObject {
         testing::MainWindowProbe probe(window);
         probe.SetInfoCaption(QStringLiteral("正在处理，请稍侯...(ESC 中断)"));
         probe.CenterInfoLabel();
-        // Progress captions change without re-centring.
+        // Every caption stands in the middle of the panel.
         for (const char* caption :
              {"正在处理，已完成 11 %...(ESC 中断)", "正在处理，已完成 100 %...(ESC 中断)"}) {
             probe.SetInfoCaption(QString::fromUtf8(caption));
             QVERIFY2(window.cmdConvertInfo->rect().contains(window.lblInfo->geometry()), caption);
+            const QRect label = window.lblInfo->geometry();
+            QVERIFY(qAbs(label.left() - (window.cmdConvertInfo->width() - label.right() - 1)) <= 1);
             QVERIFY(window.lstFiles->geometry().contains(window.cmdConvertInfo->geometry()));
             QVERIFY(qAbs(window.cmdConvertInfo->geometry().center().x() - centre) <= 1);
         }
@@ -339,6 +394,43 @@ class MainWindowTest : public QObject {
         QCOMPARE(ReadSetting("Mapping", "absent"), QString("2"));
         frmMain window;
         QCOMPARE(window.cmbMapping->currentText(), QString("台湾用语"));
+    }
+
+    void fixCharsetIsSetAtStartUpAndKeptWithTheWindowState() {
+        {
+            frmMain window;
+            window.show();
+            QCOMPARE(window.chkFixCharset->text(), QString("修正字符集声明"));
+            QVERIFY(window.chkFixCharset->isChecked());
+            QTest::mouseClick(window.chkFixCharset, Qt::LeftButton, {},
+                              QPoint(8, window.chkFixCharset->height() / 2));
+            QVERIFY(!window.chkFixCharset->isChecked());
+            window.close();
+        }
+        QCOMPARE(ReadSetting("FixCharset", "absent"), QString("0"));
+        frmMain window;
+        window.show();
+        QVERIFY(!window.chkFixCharset->isChecked());
+    }
+
+    void fixCharsetTakesFreeRoomAtEverySize_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("designed") << QSize(Px(7875), Px(5895));
+        QTest::newRow("larger") << QSize(1200, 800);
+        QTest::newRow("maximum width, minimum height") << QSize(1900, 430);
+    }
+    void fixCharsetTakesFreeRoomAtEverySize() {
+        QFETCH(QSize, size);
+        frmMain window;
+        window.show();
+        window.resize(size);
+        QTRY_COMPARE(window.size(), size);
+        const QRect box = window.chkFixCharset->geometry();
+        QVERIFY(window.rect().contains(box));
+        QVERIFY(box.width() >= window.chkFixCharset->sizeHint().width());
+        for (QWidget* other : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != window.chkFixCharset && other->isVisible())
+                QVERIFY2(!other->geometry().intersects(box), qPrintable(other->objectName()));
     }
 
     void exitButtonClosesTheWindow() {

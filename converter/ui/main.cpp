@@ -10,6 +10,7 @@
 
 int main(int argc, char* argv[]) {
     veltran::IgnoreFileSizeLimitSignal();
+    veltran::RaiseOpenFileLimit();
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Veltran"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltran"));
