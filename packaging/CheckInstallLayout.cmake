@@ -9,7 +9,9 @@ endif()
 
 set(expected
     bin/Veltran bin/Quarrin bin/veltran-cli bin/quarrin-cli
-    share/man/man1/veltran-cli.1 share/man/man1/quarrin-cli.1)
+    share/man/man1/veltran-cli.1 share/man/man1/quarrin-cli.1
+    share/veltran/opencc/LICENSE share/veltran/opencc/t2s.json share/veltran/opencc/s2twp.json
+    share/veltran/opencc/STPhrases.ocd2 share/veltran/opencc/TWPhrases.ocd2)
 foreach(id org.example.veltran org.example.quarrin)
     list(APPEND expected
         share/applications/${id}.desktop

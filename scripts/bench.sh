@@ -9,7 +9,8 @@
 #                                         beside find (default 100,000)
 #   scripts/bench.sh close [ROUNDS]       closing each window (Alt+F4) to the end of its process,
 #                                         beside xmessage, on a virtual display with a window manager
-#   scripts/bench.sh phrases [MB]         veltran-cli --phrases beside the opencc command, outputs
+#   scripts/bench.sh phrases [MB]         veltran-cli --phrases beside OpenCC 1.4.2's opencc command
+#                                         (built from its package) and Debian's, outputs
 #                                         compared (corpus of MB, default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -42,7 +43,9 @@ bench_close() {
 
 bench_phrases() {
     cmake --build build --target phrase-bench veltran-cli
-    build/bin/phrase-bench "$@"
+    # OpenCC 1.4.2's own command, built from the package the build takes its dictionaries from.
+    OPENCC_PEER="$(bench/phrases/build-opencc.sh build/opencc-peer)" \
+        OPENCC_PEER_CONFIGS="$PWD/build/share/veltran/opencc" build/bin/phrase-bench "$@"
 }
 
 usage() {

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Remakes the phrase-mapping fixtures of the engine's tests with the `opencc` command
-# (Debian package opencc). The inputs mix OpenCC's own phrases, run together so that
-# phrases overlap, with markup and characters outside both scripts.
+# Remakes the phrase-mapping fixtures of the engine's tests with the `opencc` command of the
+# OpenCC release whose dictionaries the build takes (built by bench/phrases/build-opencc.sh;
+# opencc_dict of Debian's package opencc reads the dictionaries). The inputs mix OpenCC's
+# own phrases, run together so that phrases overlap, with markup and characters outside
+# both scripts. Run after scripts/setup.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=converter/engine/testdata/phrases
-data=/usr/share/opencc
+data=build/share/veltran/opencc
+opencc=$(bench/phrases/build-opencc.sh build/opencc-peer)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -47,7 +50,12 @@ with open(f"{out}/simplified.txt", "w", encoding="utf-8") as f:
     f.write("\n".join(paragraphs(simplified, [k for k, _ in st_chars], 400)) + "\n")
 PY
 
-opencc -c t2s -i "$out/traditional.txt" -o "$out/traditional.t2s.txt"
-opencc -c t2s -i "$out/simplified.txt" -o "$out/simplified.t2s.txt"
-opencc -c s2t -i "$out/simplified.txt" -o "$out/simplified.s2t.txt"
-opencc -c s2tw -i "$out/simplified.txt" -o "$out/simplified.s2tw.txt"
+convert() {
+    "$opencc" -c "$data/$1.json" -i "$out/$2.txt" -o "$out/$2.$1.txt"
+}
+convert t2s traditional
+convert tw2sp traditional
+convert t2s simplified
+convert s2t simplified
+convert s2tw simplified
+convert s2twp simplified

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 build_packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
-    libicu-dev libopencc-dev libopencc-data
+    libicu-dev libopencc-dev libopencc-data nlohmann-json3-dev
     python3-jieba
     libgtest-dev libgmock-dev
     clang-format
@@ -26,10 +26,13 @@ build_packages=(
 run_packages=(xvfb xauth imagemagick xdg-utils openbox x11-utils xdotool)
 # dpkg-shlibdeps finds the package's library dependencies.
 package_packages=(dpkg-dev)
-# The opencc command: the phrase benchmark's peer, and the maker of the phrase fixtures.
-bench_packages=(opencc)
+# The opencc command: the phrase benchmark's second peer, and opencc_dict for the phrase
+# fixtures; what building OpenCC 1.4.2's own command from its package needs.
+bench_packages=(opencc libmarisa-dev rapidjson-dev libtclap-dev)
 
 wanted=("${build_packages[@]}")
+# npm fetches OpenCC's release package (scripts/fetch-opencc.sh); any npm will do.
+command -v npm >/dev/null || wanted+=(npm)
 case "${1:-}" in
     run) wanted+=("${run_packages[@]}") ;;
     package) wanted+=("${package_packages[@]}") ;;
@@ -52,5 +55,6 @@ if ((${#missing[@]})); then
     $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+scripts/fetch-opencc.sh >/dev/null
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build

@@ -1,8 +1,10 @@
 // Phrase mapping beside the opencc command on the same text: veltran-cli --phrases against
 // `opencc -c t2s` (traditional pages to GB) and against `opencc -c t2s` then `-c s2tw`
 // (simplified pages to BIG5, the two steps the target needs), each a whole process on a
-// whole file, with the outputs compared byte for byte after encoding; then MapPhrases
-// alone, in memory.
+// whole file, with the outputs compared byte for byte after encoding and the peak memory
+// of each; then MapPhrases alone, in memory. The peers: the opencc command of the release
+// whose dictionaries the build takes (its path and configuration folder in OPENCC_PEER and
+// OPENCC_PEER_CONFIGS, see scripts/bench.sh), and Debian's opencc (1.1.6) as a second line.
 //   phrase-bench [corpus-megabytes]
 #include "ChildProcess.h"
 #include "Corpus.h"
@@ -59,40 +61,78 @@ struct Direction {
     std::vector<const char*> configs; // opencc's steps, one process each
 };
 
-// Characters (UTF-16 units) that differ between two texts of the same length, or -1.
-long DifferingCharacters(const std::string& a, const std::string& b) {
+// How two UTF-8 texts differ: the count of differing UTF-16 units when their lengths agree,
+// and the first place that differs, a few characters either side.
+std::string Difference(const std::string& a, const std::string& b) {
     using veltran::ScriptStep;
     const auto x = veltran::DecodeContent(a, veltran::EncUtf8, ScriptStep::Unchanged);
     const auto y = veltran::DecodeContent(b, veltran::EncUtf8, ScriptStep::Unchanged);
-    if (x.size() != y.size()) {
-        return -1;
+    size_t first = 0;
+    while (first < x.size() && first < y.size() && x[first] == y[first]) {
+        ++first;
     }
-    long count = 0;
-    for (size_t i = 0; i < x.size(); ++i) {
-        count += x[i] != y[i];
+    const size_t from = first < 6 ? 0 : first - 6;
+    const auto around = [&](const std::u16string& text) {
+        return veltran::EncodeContent(std::u16string_view(text).substr(from, 12), veltran::EncUtf8,
+                                      ScriptStep::Unchanged);
+    };
+    std::string count = "lengths differ";
+    if (x.size() == y.size()) {
+        long differing = 0;
+        for (size_t i = 0; i < x.size(); ++i) {
+            differing += x[i] != y[i];
+        }
+        count = std::to_string(differing) + " characters";
     }
-    return count;
+    return count + "; first at " + std::to_string(first) + ": opencc " + around(x) +
+           " | veltran-cli " + around(y);
 }
 
 struct OpenccRun {
     double seconds = 1e30;
     fs::path output;
+    long maxRssKb = 0;
 };
 
+// One opencc command: its program and where its configurations are ("" for its own).
+struct Peer {
+    std::string label;
+    std::string program;
+    std::string configs;
+    std::string Config(const char* name) const {
+        return configs.empty() ? std::string(name) : configs + "/" + name + ".json";
+    }
+};
+
+std::vector<Peer> Peers() {
+    std::vector<Peer> peers;
+    if (const char* peer = std::getenv("OPENCC_PEER")) {
+        const char* configs = std::getenv("OPENCC_PEER_CONFIGS");
+        peers.push_back({"opencc 1.4.2", peer, configs ? configs : ""});
+    }
+    peers.push_back({"opencc 1.1.6 (Debian)", "opencc", ""});
+    return peers;
+}
+
 // opencc's steps one after the other, reading a file (-i) or standard input line by line.
-OpenccRun RunOpencc(ChildLauncher& launcher, const fs::path& folder, const fs::path& in,
-                    const std::vector<const char*>& configs, bool lineByLine, int& status) {
+OpenccRun RunOpencc(ChildLauncher& launcher, const Peer& peer, const fs::path& folder,
+                    const fs::path& in, const std::vector<const char*>& configs, bool lineByLine,
+                    int& status) {
     OpenccRun run{0, in};
     for (size_t step = 0; step < configs.size(); ++step) {
-        const fs::path output = folder / ((lineByLine ? "lines" : "file") + std::to_string(step));
+        // Each peer's outputs apart: the best run's output is read after the last round.
+        const fs::path output =
+            folder / (peer.label + (lineByLine ? " lines" : " file") + std::to_string(step));
+        const std::string config = peer.Config(configs[step]);
         const ChildRun opencc =
             lineByLine ? launcher.Run({"sh", "-c",
-                                       std::string("opencc -c ") + configs[step] + " < '" +
+                                       "'" + peer.program + "' -c '" + config + "' < '" +
                                            run.output.string() + "' > '" + output.string() + "'"})
-                       : launcher.Run({"opencc", "-c", configs[step], "-i", run.output.string(),
-                                       "-o", output.string()});
+                       : launcher.Run({peer.program, "-c", config, "-i", run.output.string(), "-o",
+                                       output.string()});
         status |= opencc.status;
         run.seconds += opencc.seconds;
+        run.maxRssKb = std::max(run.maxRssKb, opencc.maxRssKb);
         run.output = output;
     }
     return run;
@@ -105,8 +145,9 @@ void Compare(ChildLauncher& launcher, const fs::path& cli, const fs::path& folde
     const fs::path in = folder / "in.txt";
     WriteFile(in, d.utf8);
     double veltranSeconds = 1e30;
-    OpenccRun file;
-    OpenccRun lines;
+    long veltranRssKb = 0;
+    const std::vector<Peer> peers = Peers();
+    std::vector<OpenccRun> best(peers.size() * 2);
     int status = 0;
     for (int round = 0; round < Rounds; ++round) {
         WriteFile(page, d.page);
@@ -114,32 +155,40 @@ void Compare(ChildLauncher& launcher, const fs::path& cli, const fs::path& folde
                                                "--phrases", "-q", "--jobs", "1", page.string()});
         status |= veltran.status;
         veltranSeconds = std::min(veltranSeconds, veltran.seconds);
-        for (auto [best, lineByLine] : {std::pair{&file, false}, std::pair{&lines, true}}) {
-            const OpenccRun run = RunOpencc(launcher, folder, in, d.configs, lineByLine, status);
-            if (run.seconds < best->seconds) {
-                *best = run;
+        veltranRssKb = std::max(veltranRssKb, veltran.maxRssKb);
+        for (size_t p = 0; p < peers.size(); ++p) {
+            for (const bool lineByLine : {false, true}) {
+                const OpenccRun run =
+                    RunOpencc(launcher, peers[p], folder, in, d.configs, lineByLine, status);
+                OpenccRun& kept = best[p * 2 + lineByLine];
+                if (run.seconds < kept.seconds) {
+                    kept = run;
+                }
             }
         }
     }
     const std::string output = ReadFile(page);
     const double size = static_cast<double>(d.utf8.size()) / MB;
     std::printf("%s, %.1f MB as UTF-8%s\n", d.name, size, status ? " (a program failed)" : "");
-    std::printf("  veltran-cli --phrases        %6.2f s %6.1f MB/s\n", veltranSeconds,
-                size / veltranSeconds);
-    for (const auto& [name, run] : {std::pair{"opencc -i FILE (1 MiB pieces)", &file},
-                                    std::pair{"opencc < FILE (by line)", &lines}}) {
+    std::printf("  %-38s %6.2f s %6.1f MB/s %6.1f MB peak\n", "veltran-cli --phrases",
+                veltranSeconds, size / veltranSeconds, veltranRssKb / 1024.0);
+    for (size_t k = 0; k < best.size(); ++k) {
+        const OpenccRun* run = &best[k];
+        const std::string name = peers[k / 2].label + (k % 2 ? " < FILE (by line)" : " -i FILE");
         const std::string theirs = ReadFile(run->output);
-        const bool same = Encode(theirs, d.target) == output;
-        std::printf("  %-28s %6.2f s %6.1f MB/s  ratio %5.1f  output %s", name, run->seconds,
-                    size / run->seconds, run->seconds / veltranSeconds,
-                    same ? "identical after encoding" : "differs");
+        const std::string theirsEncoded = Encode(theirs, d.target);
+        const bool same = theirsEncoded == output;
+        std::printf("  %-38s %6.2f s %6.1f MB/s %6.1f MB peak  ratio %5.2f  output %s",
+                    name.c_str(), run->seconds, size / run->seconds, run->maxRssKb / 1024.0,
+                    run->seconds / veltranSeconds, same ? "identical after encoding" : "differs");
         if (!same) {
-            std::printf(" (%ld characters)",
-                        DifferingCharacters(
-                            theirs, veltran::EncodeContent(
-                                        veltran::DecodeContent(output, d.target,
-                                                               veltran::ScriptStep::Unchanged),
-                                        veltran::EncUtf8, veltran::ScriptStep::Unchanged)));
+            // Both as the target holds them, back in UTF-8.
+            const auto asUtf8 = [&](const std::string& bytes) {
+                return veltran::EncodeContent(
+                    veltran::DecodeContent(bytes, d.target, veltran::ScriptStep::Unchanged),
+                    veltran::EncUtf8, veltran::ScriptStep::Unchanged);
+            };
+            std::printf(" (%s)", Difference(asUtf8(theirsEncoded), asUtf8(output)).c_str());
         }
         std::printf("\n");
     }
@@ -177,11 +226,11 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() / ("phrase-bench-" + std::to_string(getpid()));
     fs::create_directories(folder);
 
-    std::printf(
-        "best of %d rounds, each a new process that loads its dictionaries; ratio =\n"
-        "opencc time / veltran-cli time. opencc -i cuts a file into 1 MiB pieces and so\n"
-        "misses a phrase across a cut; by line it maps every phrase, as veltran-cli does.\n",
-        Rounds);
+    std::printf("best of %d rounds, each a new process that loads its dictionaries; ratio =\n"
+                "opencc time / veltran-cli time. Both opencc commands cut a file (and 1.4.2 its\n"
+                "standard input too) into 1 MiB pieces and so miss a phrase across a cut, which\n"
+                "veltran-cli maps: outputs then differ in a few characters per 1 MiB.\n",
+                Rounds);
     Compare(launcher, cli, folder,
             {"BIG5 -> GB (t2s)",
              corpus.big5,

@@ -13,7 +13,11 @@ RunResult RunBatch(const std::vector<RunEntry>& entries, const RunSettings& sett
         result.End = RunEnd::Abandoned;
         return result;
     }
-    result.LogText = StartRecord(host.NowText(), settings.Source, settings.Target);
+    // The character mapping is the run's usual one; the log names the phrase mapping.
+    const std::u16string_view mapping = !settings.Phrases           ? u""
+                                        : settings.TaiwanVocabulary ? u"按词组转换（台湾用语）"
+                                                                    : u"按词组转换";
+    result.LogText = StartRecord(host.NowText(), settings.Source, settings.Target, mapping);
     host.ClearStopRequest();
 
     // Results come back in the list's order, some while later entries are converted.

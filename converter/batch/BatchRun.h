@@ -16,6 +16,8 @@ struct RunSettings {
     EncodingId Source = EncGb;
     EncodingId Target = EncUtf8;
     bool KeepBackup = true;
+    bool Phrases = false;          // map simplified/traditional by phrase
+    bool TaiwanVocabulary = false; // with Phrases, also Taiwan's words and back
 };
 
 /** What a run reads again before every file: the user may change these during a run. */

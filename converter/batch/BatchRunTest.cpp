@@ -216,6 +216,29 @@ TEST(BatchRun, EmptyListLogsStartAndFinishOnly) {
         u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n\r\n\r\n完成时间：T");
 }
 
+TEST(BatchRun, LogNamesThePhraseMappingWhenItRuns) {
+    struct Case {
+        bool phrases;
+        bool taiwan;
+        std::u16string mappingLine;
+    };
+    const std::vector<Case> cases{
+        {false, false, u""},
+        {true, false, u"简繁转换：按词组转换\r\n"},
+        {true, true, u"简繁转换：按词组转换（台湾用语）\r\n"},
+    };
+    for (const auto& c : cases) {
+        FakeHost host;
+        RunSettings settings = GbToUtf8;
+        settings.Phrases = c.phrases;
+        settings.TaiwanVocabulary = c.taiwan;
+        const RunResult result = RunBatch({}, settings, host);
+        EXPECT_EQ(result.LogText,
+                  u"<Veltran 运行日志>\r\n开始时间：T\r\n执行操作：GB --> UTF-8\r\n" +
+                      c.mappingLine + u"\r\n\r\n完成时间：T");
+    }
+}
+
 TEST(BatchRun, DeclinedStopConvertsTheEntryAndALaterEscapeAsksAgain) {
     FakeHost host;
     const auto entries = Entries(10);

@@ -35,9 +35,15 @@ std::u16string EncodingLogName(EncodingId encoding) {
     }
 }
 
-std::u16string StartRecord(std::u16string_view now, EncodingId source, EncodingId target) {
-    return u"<Veltran 运行日志>\r\n开始时间：" + std::u16string(now) + u"\r\n执行操作：" +
-           EncodingLogName(source) + u" --> " + EncodingLogName(target) + u"\r\n\r\n";
+std::u16string StartRecord(std::u16string_view now, EncodingId source, EncodingId target,
+                           std::u16string_view mapping) {
+    std::u16string record = u"<Veltran 运行日志>\r\n开始时间：" + std::u16string(now) +
+                            u"\r\n执行操作：" + EncodingLogName(source) + u" --> " +
+                            EncodingLogName(target) + u"\r\n";
+    if (!mapping.empty()) {
+        record += u"简繁转换：" + std::u16string(mapping) + u"\r\n";
+    }
+    return record + u"\r\n";
 }
 
 std::u16string FailureRecord(std::u16string_view path, FailureReason reason) {

@@ -18,7 +18,8 @@ namespace veltran {
 /** "GB", "BIG5" or "UTF-8". */
 std::u16string EncodingLogName(EncodingId encoding);
 
-std::u16string StartRecord(std::u16string_view now, EncodingId source, EncodingId target);
+std::u16string StartRecord(std::u16string_view now, EncodingId source, EncodingId target,
+                           std::u16string_view mapping = {});
 /** The failure line, then a line with the reason, so that the failure line stays as it was. */
 std::u16string FailureRecord(std::u16string_view path, FailureReason reason);
 

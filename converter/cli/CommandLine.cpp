@@ -68,6 +68,7 @@ ConversionOptions OptionsFor(const ConversionRequest& request, const fs::path& f
             .WriteMark = request.writeMark,
             .Force = request.force,
             .Phrases = request.phrases,
+            .TaiwanVocabulary = request.taiwanVocabulary,
             .FixCharset = fixCharset,
             .Kind = kind == PageKind::ApacheConfig ? kind : PageKind::Page,
             .ReportLoss = true,

@@ -55,6 +55,7 @@ struct Option {
     std::string_view shortName; // empty when there is none
     bool takesValue;
     Handler handle;
+    bool valueAfterEquals = false; // takes a value only as --name=value, and may go without
 };
 
 std::string SetEncoding(std::optional<EncodingId>& slot, std::string_view option,
@@ -147,7 +148,14 @@ const std::vector<Option> Options{
      }},
     {"--dry-run", "", false, Flag(&ConversionRequest::dryRun)},
     {"--strict", "", false, Flag(&ConversionRequest::strict)},
-    {"--phrases", "", false, Flag(&ConversionRequest::phrases)},
+    {"--phrases", "", false,
+     [](Collected& c, const std::string& v) {
+         c.request.phrases = true;
+         c.request.taiwanVocabulary = v == "tw";
+         return v.empty() || v == "tw" ? std::string()
+                                       : "unknown vocabulary '" + v + "' for --phrases (use tw)";
+     },
+     true},
     {"--fix-charset", "", false,
      [](Collected& c, const std::string&) { return SetCharsets(c, CharsetFixing::EveryFile); }},
     {"--keep-charset", "", false,
@@ -209,6 +217,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& args) {
             } else {
                 return UsageError{name + " needs a value"};
             }
+        } else if (equals != std::string::npos && option->valueAfterEquals) {
+            value = arg.substr(equals + 1);
         } else if (equals != std::string::npos) {
             return UsageError{name + " takes no value"};
         }
@@ -264,6 +274,8 @@ std::string UsageText() {
            "                        dictionaries (as opencc -c t2s, then s2tw for BIG5\n"
            "                        output), so that 头发 becomes 頭髮 and 乾隆 stays; BIG5\n"
            "                        text bound for BIG5 or UTF-8 keeps its characters\n"
+           "  --phrases=tw          the same with Taiwan's words and back (as tw2sp, then\n"
+           "                        s2twp for BIG5 output): 软件 and 軟體, 鼠标 and 滑鼠\n"
            "  --keep-charset        leave the charset declarations as they are; by default\n"
            "                        those of page files (.htm .html .shtml .asp .aspx .asa\n"
            "                        .inc .php .jsp .css .xml, web.config, .htaccess) are\n"

@@ -30,6 +30,7 @@ struct ConversionRequest {
     bool dryRun = false;
     bool strict = false;
     bool phrases = false;
+    bool taiwanVocabulary = false; // --phrases=tw
     CharsetFixing charsets = CharsetFixing::PageFiles;
     bool quiet = false;
     unsigned jobs = 0; // 0: one per core

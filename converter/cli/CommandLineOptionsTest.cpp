@@ -62,6 +62,26 @@ TEST(CommandLineOptions, ReadsTheSiteOptions) {
     EXPECT_EQ(request->log, std::filesystem::path("run.log"));
 }
 
+TEST(CommandLineOptions, PhrasesTakeTaiwanVocabularyOnlyAfterAnEqualsSign) {
+    struct Case {
+        Args args;
+        bool taiwanVocabulary;
+        std::vector<std::filesystem::path> files;
+    };
+    const std::vector<Case> cases{
+        {{"--from", "gb", "--to", "big5", "--phrases=tw", "a"}, true, {"a"}},
+        {{"--from", "gb", "--to", "big5", "--phrases", "tw"}, false, {"tw"}},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = ParseCommandLine(c.args);
+        const auto* request = std::get_if<ConversionRequest>(&parsed);
+        ASSERT_NE(request, nullptr);
+        EXPECT_TRUE(request->phrases);
+        EXPECT_EQ(request->taiwanVocabulary, c.taiwanVocabulary);
+        EXPECT_EQ(request->files, c.files);
+    }
+}
+
 TEST(CommandLineOptions, FoldersGetTheWindowsDefaultTypes) {
     const auto parsed = ParseCommandLine({"--from", "gb", "--to", "utf8", "site"});
     const auto* request = std::get_if<ConversionRequest>(&parsed);
@@ -111,6 +131,8 @@ TEST(CommandLineOptions, WrongCommandLinesSayWhatIsWrong) {
          "malformed pattern in --include"},
         {{"--from", "gb", "--to", "utf8", "--containing=", "a"}, "--containing needs a text"},
         {{"--from", "gb", "--to", "utf8", "--log"}, "--log needs a value"},
+        {{"--from", "gb", "--to", "big5", "--phrases=hk", "a"},
+         "unknown vocabulary 'hk' for --phrases"},
         {{"--from", "gb", "--to", "utf8", "--keep-charset", "--fix-charset", "a"},
          "--fix-charset and --keep-charset exclude each other"},
     };

@@ -365,6 +365,7 @@ TEST(CommandLine, PhrasesMapWholeWords) {
     const std::string page = (folder / "a.htm").string();
     const std::string hair = "\xCD\xB7\xB7\xA2"; // 头发 in GB2312
     const std::string week = "\xB6\x67"; // 週 in BIG5, which becomes 周 through simplified
+    const std::string software = "\xC8\xED\xBC\xFE"; // 软件 in GB2312
     struct Case {
         std::vector<std::string> args;
         std::string before;
@@ -376,13 +377,21 @@ TEST(CommandLine, PhrasesMapWholeWords) {
         // Traditional text to a traditional target keeps its own characters.
         {{"--from", "big5", "--to", "utf8", "--phrases"}, week, "\xE9\x80\xB1"},
         {{"--from", "big5", "--to", "big5", "--phrases"}, week, week},
+        // Taiwan's words only when asked for.
+        {{"--from", "gb", "--to", "big5", "--phrases"}, software, "\xB3\x6E\xA5\xF3"},    // 軟件
+        {{"--from", "gb", "--to", "big5", "--phrases=tw"}, software, "\xB3\x6E\xC5\xE9"}, // 軟體
+        {{"--from", "big5", "--to", "gb", "--phrases=tw"}, "\xB3\x6E\xC5\xE9", software},
+        {{"--from", "utf8", "--to", "big5", "--phrases=tw"},
+         "\xE9\xBC\xA0\xE6\xA0\x87",
+         "\xB7\xC6\xB9\xAB"}, // 鼠标 to 滑鼠
+        {{"--from", "big5", "--to", "gb", "--phrases=tw"}, "\xB7\xC6\xB9\xAB", "\xCA\xF3\xB1\xEA"},
     };
     for (const auto& c : cases) {
         WriteBytes(page, c.before);
         std::vector<std::string> args = c.args;
         args.push_back(page);
         EXPECT_EQ(RunCommandLine(args).status, ExitAllDone);
-        EXPECT_EQ(ReadBytes(page), c.after) << c.args.back();
+        EXPECT_EQ(ReadBytes(page), c.after) << c.args[1] << " " << c.args.back();
     }
 }
 

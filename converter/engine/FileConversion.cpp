@@ -16,6 +16,7 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace veltran {
 namespace {
@@ -96,17 +97,28 @@ void FixDeclarations(std::u16string& text, EncodingId contentEncoding, bool hadM
 // By phrase the page's text is brought to the target's script whole, so its encoding
 // changes nothing more. BIG5 text bound for a traditional target, and text that keeps its
 // script (KeepsItsScript), is in that script already: a way through the simplified script
-// and back would turn 日曆 into 日歷.
-ScriptStep MapPageByPhrase(std::u16string& text, EncodingId source, EncodingId target,
-                           bool keepsItsScript) {
-    const bool traditional = NeedsTraditional(source, target);
-    if ((source == EncBig5 && traditional) || keepsItsScript) {
-        return ScriptStep::Unchanged;
+// and back would turn 日曆 into 日歷. With Taiwan's vocabulary the way goes through the
+// mainland's words.
+std::vector<PhraseConversion> PhraseSteps(const ConversionOptions& options, bool keepsItsScript) {
+    const bool traditional = NeedsTraditional(options.Source, options.Target);
+    if ((options.Source == EncBig5 && traditional) || keepsItsScript) {
+        return {};
     }
-    text = MapPhrases(PhraseConversion::ToSimplified, text);
+    const bool vocabulary = options.TaiwanVocabulary;
+    std::vector<PhraseConversion> steps{vocabulary ? PhraseConversion::FromTaiwanVocabulary
+                                                   : PhraseConversion::ToSimplified};
     if (traditional) {
         // BIG5 holds the Taiwan forms.
-        text = MapPhrases(PhraseConversion::ToTaiwan, text);
+        steps.push_back(vocabulary ? PhraseConversion::ToTaiwanVocabulary
+                                   : PhraseConversion::ToTaiwan);
+    }
+    return steps;
+}
+
+ScriptStep MapPageByPhrase(std::u16string& text, const ConversionOptions& options,
+                           bool keepsItsScript) {
+    for (const PhraseConversion step : PhraseSteps(options, keepsItsScript)) {
+        text = MapPhrases(step, text);
     }
     return ScriptStep::Unchanged;
 }
@@ -125,7 +137,7 @@ ConvertedContent ConvertThroughText(std::string_view content, const ConversionOp
     const bool hadMark = HasUtf8Bom(content);
     const EncodingId contentEncoding = hadMark ? EncUtf8 : source;
     const ScriptStep pageStep =
-        options.Phrases ? MapPageByPhrase(text, source, target, keepsItsScript) : step;
+        options.Phrases ? MapPageByPhrase(text, options, keepsItsScript) : step;
     // Before the declarations change, so that columns stay those of the file; the names
     // they write are ASCII, which every target holds.
     if (options.ReportLoss || options.Strict) {
@@ -278,9 +290,17 @@ std::uintmax_t OtherNames(const std::filesystem::path& path) {
 }
 
 bool TablesAvailable(const ConversionOptions& options) {
-    return ScriptMappingAvailable() &&
-           (!options.Phrases || (PhraseMappingAvailable(PhraseConversion::ToSimplified) &&
-                                 PhraseMappingAvailable(PhraseConversion::ToTaiwan)));
+    if (!ScriptMappingAvailable()) {
+        return false;
+    }
+    if (options.Phrases) {
+        for (const PhraseConversion step : PhraseSteps(options, false)) {
+            if (!PhraseMappingAvailable(step)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 } // namespace

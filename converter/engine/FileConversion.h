@@ -30,11 +30,13 @@ struct ConversionOptions {
     bool Force = false;      // converts content that does not look like the source encoding,
                              // but never content in UTF-8 from GB or BIG5 (ForceOverrides)
     RuleTable Rules{};
-    // What the command line adds; the window sets FixCharset, Kind and ReportLoss of them.
-    bool Phrases = false;    // map by phrase (PhraseMapping.h) instead of character by character
-    bool FixCharset = false; // the page's charset declarations name the target afterwards,
-                             // and a full document without one bound for UTF-8 without the
-                             // mark gets one (see DeclareUtf8)
+    // What the command line adds; the window sets FixCharset, Kind, ReportLoss and the phrase
+    // mapping of them.
+    bool Phrases = false; // map by phrase (PhraseMapping.h) instead of character by character
+    bool TaiwanVocabulary = false;  // with Phrases, also Taiwan's words and back (软件, 軟體)
+    bool FixCharset = false;        // the page's charset declarations name the target afterwards,
+                                    // and a full document without one bound for UTF-8 without the
+                                    // mark gets one (see DeclareUtf8)
     PageKind Kind = PageKind::Page; // with FixCharset: which declarations the file can hold
     bool ReportLoss = false;        // list in the report the characters that become "?", and
                                     // those the source gives no standard character for

@@ -32,15 +32,59 @@ std::string Map(PhraseConversion conversion, const std::string& utf8) {
 }
 
 const char* Name(PhraseConversion conversion) {
-    return conversion == PhraseConversion::ToSimplified    ? "t2s"
-           : conversion == PhraseConversion::ToTraditional ? "s2t"
-                                                           : "s2tw";
+    return ConfigurationName(conversion);
 }
 
 TEST(PhraseMapping, DictionariesAreThere) {
-    for (const auto conversion : {PhraseConversion::ToSimplified, PhraseConversion::ToTraditional,
-                                  PhraseConversion::ToTaiwan}) {
+    for (const auto conversion :
+         {PhraseConversion::ToSimplified, PhraseConversion::ToTraditional,
+          PhraseConversion::ToTaiwan, PhraseConversion::ToTaiwanVocabulary,
+          PhraseConversion::FromTaiwan, PhraseConversion::FromTaiwanVocabulary}) {
         EXPECT_TRUE(PhraseMappingAvailable(conversion)) << Name(conversion);
+    }
+}
+
+// What the dictionaries of OpenCC's Debian release (1.1.6, 2022) got wrong, as a reader
+// sees it, with the answers of OpenCC's own test suite.
+TEST(PhraseMapping, WordsThatOlderDictionariesGotWrong) {
+    struct Case {
+        PhraseConversion conversion;
+        std::string input;
+        std::string expected; // the older dictionaries gave what the comment says
+    };
+    const std::vector<Case> cases{
+        {PhraseConversion::ToTraditional, "去干扰", "去干擾"},        // 去幹擾
+        {PhraseConversion::ToTaiwan, "妆发", "妝髮"},                 // 妝發
+        {PhraseConversion::ToTaiwan, "抑制胚胎发育", "抑制胚胎發育"}, // 胚胎髮育
+        {PhraseConversion::ToTraditional, "跳梁小丑", "跳樑小丑"},    // 跳樑小醜
+        {PhraseConversion::ToTaiwan, "香蕉干", "香蕉乾"},             // 香蕉幹
+        {PhraseConversion::ToSimplified, "乾安縣", "乾安县"},         // 干安县
+        {PhraseConversion::FromTaiwan, "什么", "什么"},               // 什幺
+        {PhraseConversion::ToTaiwanVocabulary, "软件和鼠标", "軟體和滑鼠"},
+        {PhraseConversion::FromTaiwanVocabulary, "軟體和滑鼠", "软件和鼠标"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Map(c.conversion, c.input), c.expected) << Name(c.conversion) << " " << c.input;
+    }
+}
+
+// Rules of OpenCC's configurations and conversions beyond their dictionaries.
+TEST(PhraseMapping, KeepsTheRulesOfOpencc) {
+    struct Case {
+        PhraseConversion conversion;
+        std::string input;
+        std::string expected;
+    };
+    const std::vector<Case> cases{
+        // A character told by its parts keeps them; an unfinished description does not.
+        {PhraseConversion::ToSimplified, "⿰氵發頭髮", "⿰氵發头发"},
+        {PhraseConversion::ToSimplified, "頭⿱髮", "头⿱发"},
+        {PhraseConversion::ToTaiwan, "头⿰发发", "頭⿰发发"},
+        // Compatibility ideographs are normalized first: U+F9B1 is 鈴.
+        {PhraseConversion::ToSimplified, "\xEF\xA6\xB1", "铃"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Map(c.conversion, c.input), c.expected) << Name(c.conversion) << " " << c.input;
     }
 }
 
@@ -81,6 +125,8 @@ TEST(PhraseMapping, GivesWhatTheOpenccCommandGives) {
         {"simplified.txt", PhraseConversion::ToSimplified, "simplified.t2s.txt"},
         {"simplified.txt", PhraseConversion::ToTraditional, "simplified.s2t.txt"},
         {"simplified.txt", PhraseConversion::ToTaiwan, "simplified.s2tw.txt"},
+        {"simplified.txt", PhraseConversion::ToTaiwanVocabulary, "simplified.s2twp.txt"},
+        {"traditional.txt", PhraseConversion::FromTaiwanVocabulary, "traditional.tw2sp.txt"},
     };
     for (const auto& c : cases) {
         const std::string input = ReadFixture(c.input);

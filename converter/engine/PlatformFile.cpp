@@ -321,6 +321,26 @@ void IgnoreFileSizeLimitSignal() noexcept {
     // Windows has no such signal: a write past a quota fails with its error.
 }
 
+fs::path ProgramFolder() noexcept {
+    try {
+        std::wstring name(MAX_PATH, L'\0');
+        for (;;) {
+            const DWORD length =
+                GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+            if (length == 0) {
+                return {};
+            }
+            if (length < name.size()) {
+                name.resize(length);
+                return fs::path(name).parent_path();
+            }
+            name.resize(name.size() * 2);
+        }
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
 void RaiseOpenFileLimit() noexcept {
     // Handles have no limit of this kind.
 }
@@ -784,6 +804,16 @@ void ReplacedFiles::ReleaseAll() noexcept {
 
 void IgnoreFileSizeLimitSignal() noexcept {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+fs::path ProgramFolder() noexcept {
+    try {
+        std::error_code error;
+        const fs::path self = fs::read_symlink("/proc/self/exe", error);
+        return error ? fs::path() : self.parent_path();
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 void RaiseOpenFileLimit() noexcept {

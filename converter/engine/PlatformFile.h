@@ -194,6 +194,9 @@ std::optional<std::size_t> DescriptorsLeft() noexcept;
  */
 void IgnoreFileSizeLimitSignal() noexcept;
 
+/** The folder of the running program's executable; empty when the platform does not say. */
+std::filesystem::path ProgramFolder() noexcept;
+
 } // namespace veltran
 
 template <> struct std::is_error_code_enum<veltran::OwnershipError> : std::true_type {};

@@ -4,14 +4,13 @@
 #include "Transcode.h"
 #include "Utf16.h"
 
-#include <opencc/Lexicon.hpp>
-#include <opencc/MarisaDict.hpp>
+#include "OpenccDictionaries.h"
 
+#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace veltran {
@@ -30,57 +29,63 @@ void CharacterTable::Set(char32_t from, char32_t to) {
 
 namespace {
 
-// The single code point of a UTF-8 string, or nothing when it holds more or less.
-std::optional<char32_t> SingleCodePoint(const std::string& utf8) {
-    const auto* s = reinterpret_cast<const unsigned char*>(utf8.data());
-    const size_t n = utf8.size();
-    if (n == 1 && s[0] < 0x80) {
-        return s[0];
-    }
-    if (n == 2 && (s[0] & 0xE0) == 0xC0) {
-        return char32_t(s[0] & 0x1F) << 6 | (s[1] & 0x3F);
-    }
-    if (n == 3 && (s[0] & 0xF0) == 0xE0) {
-        return char32_t(s[0] & 0x0F) << 12 | char32_t(s[1] & 0x3F) << 6 | (s[2] & 0x3F);
-    }
-    if (n == 4 && (s[0] & 0xF8) == 0xF0) {
-        return char32_t(s[0] & 0x07) << 18 | char32_t(s[1] & 0x3F) << 12 |
-               char32_t(s[2] & 0x3F) << 6 | (s[3] & 0x3F);
-    }
-    return std::nullopt;
-}
-
 using CharacterPairs = std::vector<std::pair<char32_t, char32_t>>;
 
-// Each single-character key with its first single-character candidate, or with each of
-// its single-character candidates in the dictionary's order.
-CharacterPairs ReadCharacterDictionary(const char* name, bool everyCandidate = false) {
-    CharacterPairs pairs;
-    const auto file = std::filesystem::path(VELTRAN_OPENCC_DATA_DIR) / name;
-    std::FILE* stream = std::fopen(file.string().c_str(), "rb");
-    if (!stream) {
-        return pairs;
-    }
-    try {
-        const auto dictionary = opencc::MarisaDict::NewFromFile(stream);
-        std::fclose(stream);
-        stream = nullptr;
-        for (const auto& entry : *dictionary->GetLexicon()) {
-            const auto from = SingleCodePoint(entry->Key());
-            const auto candidates =
-                everyCandidate ? entry->Values() : std::vector{entry->GetDefault()};
-            for (const std::string& candidate : candidates) {
-                const auto to = SingleCodePoint(candidate);
-                if (from && to) {
-                    pairs.emplace_back(*from, *to);
+// A character with its single-character candidates, in the dictionary's order.
+using CharacterEntries = std::vector<std::pair<char32_t, std::vector<char32_t>>>;
+
+// What a conversion of a configuration does to a character that starts no phrase: the
+// entries of its dictionaries that map one character to one (the others hold phrases). An
+// earlier dictionary's entry wins, as in the conversion.
+CharacterEntries CharacterEntriesOf(const DictionarySource& conversion) {
+    CharacterEntries characters;
+    std::unordered_set<char32_t> seen;
+    for (const std::string& file : DictionaryFiles(conversion)) {
+        const DictionaryEntries entries = ReadDictionary(file);
+        const auto singleCharacter = [](const DictionaryEntry& entry) {
+            return entry.Key.size() == 1 && entry.Values.front().size() == 1;
+        };
+        if (entries.empty() || !std::all_of(entries.begin(), entries.end(), singleCharacter)) {
+            continue;
+        }
+        for (const DictionaryEntry& entry : entries) {
+            if (!seen.insert(entry.Key[0]).second) {
+                continue;
+            }
+            std::vector<char32_t> candidates;
+            for (const std::u32string& value : entry.Values) {
+                if (value.size() == 1) {
+                    candidates.push_back(value[0]);
                 }
             }
+            characters.emplace_back(entry.Key[0], std::move(candidates));
         }
-    } catch (...) {
-        if (stream) {
-            std::fclose(stream);
+    }
+    return characters;
+}
+
+// The character entries of one conversion of a configuration (of its normalization, or
+// of its conversions); empty when the configuration cannot be read or has no such step.
+CharacterEntries ConfigurationEntries(const std::optional<OpenccConfiguration>& configuration,
+                                      bool normalization, size_t conversion) {
+    if (!configuration) {
+        return {};
+    }
+    const auto& conversions = normalization ? configuration->Normalization : configuration->Chain;
+    return conversion < conversions.size() ? CharacterEntriesOf(conversions[conversion])
+                                           : CharacterEntries{};
+}
+
+// Each character with its first candidate, as a conversion takes it, or with each of them.
+CharacterPairs Pairs(const CharacterEntries& entries, bool everyCandidate = false) {
+    CharacterPairs pairs;
+    for (const auto& [from, candidates] : entries) {
+        for (const char32_t to : candidates) {
+            pairs.emplace_back(from, to);
+            if (!everyCandidate) {
+                break;
+            }
         }
-        pairs.clear();
     }
     return pairs;
 }
@@ -116,11 +121,21 @@ struct ScriptTables {
 
 ScriptTables BuildScriptTables() {
     ScriptTables tables;
-    const auto traditionalToSimplified = ReadCharacterDictionary("TSCharacters.ocd2");
-    const auto simplifiedToTraditional = ReadCharacterDictionary("STCharacters.ocd2");
-    const auto taiwanPairs = ReadCharacterDictionary("TWVariants.ocd2");
+    // The characters of OpenCC's configurations t2s and s2tw, without their phrases.
+    const auto toSimplifiedConfiguration = ReadConfiguration("t2s");
+    const auto toTaiwanConfiguration = ReadConfiguration("s2tw");
+    const auto traditionalToSimplified =
+        Pairs(ConfigurationEntries(toSimplifiedConfiguration, false, 0));
+    const auto toTraditionalEntries = ConfigurationEntries(toTaiwanConfiguration, false, 0);
+    const auto simplifiedToTraditional = Pairs(toTraditionalEntries);
+    const auto taiwanPairs = Pairs(ConfigurationEntries(toTaiwanConfiguration, false, 1));
+    // Both normalize the compatibility ideographs (U+F900 and on) before anything else.
+    const auto toSimplifiedNormalization =
+        Pairs(ConfigurationEntries(toSimplifiedConfiguration, true, 0));
+    const auto toTaiwanNormalization = Pairs(ConfigurationEntries(toTaiwanConfiguration, true, 0));
     tables.available = !traditionalToSimplified.empty() && !simplifiedToTraditional.empty() &&
-                       !taiwanPairs.empty();
+                       !taiwanPairs.empty() && !toSimplifiedNormalization.empty() &&
+                       !toTaiwanNormalization.empty();
 
     std::vector<char32_t> mappedSomewhere;
     for (const auto& [from, to] : traditionalToSimplified) {
@@ -161,7 +176,7 @@ ScriptTables BuildScriptTables() {
     // BIG5 characters then survive their way through the simplified script.
     const auto holdsBig5 = [](char32_t c) { return CodePageHolds(CodePage::Big5950, c); };
     std::vector<std::pair<char32_t, char32_t>> big5Alternatives;
-    for (const auto& [from, to] : ReadCharacterDictionary("STCharacters.ocd2", true)) {
+    for (const auto& [from, to] : Pairs(toTraditionalEntries, true)) {
         big5Alternatives.emplace_back(from, taiwanVariants.Map(to));
     }
     for (const auto& [traditional, simplified] : traditionalToSimplified) {
@@ -173,6 +188,21 @@ ScriptTables BuildScriptTables() {
             tables.big5ToTraditional.Set(from, to);
             mappedSomewhere.push_back(from);
         }
+    }
+
+    // A compatibility ideograph takes the way of the character it normalizes to.
+    for (const auto& [from, to] : toSimplifiedNormalization) {
+        SetKeepingCodePage(tables.toSimplified, CodePage::Gbk936, from,
+                           tables.toSimplified.Map(to));
+        SetKeepingCodePage(tables.toSimplifiedOutsideGb2312, CodePage::Gbk936, from,
+                           tables.toSimplifiedOutsideGb2312.Map(to));
+        mappedSomewhere.push_back(from);
+    }
+    for (const auto& [from, to] : toTaiwanNormalization) {
+        for (CharacterTable* table : {&tables.toTraditional, &tables.big5ToTraditional}) {
+            SetKeepingCodePage(*table, CodePage::Big5950, from, table->Map(to));
+        }
+        mappedSomewhere.push_back(from);
     }
 
     // Outside the keys of both tables the composition is the identity.

@@ -17,11 +17,11 @@ struct StepCase {
 };
 
 TEST(ScriptMapping, StepsOutsideGb2312KeepWhatSimplifiedChineseWritesAsItIs) {
-    // Each of 乾吒薹於甯後徵夥菸摺麴醣麽榘捱 has a simplified form in the full mapping.
-    const std::u16string gb2312Kept = u"乾隆哪吒蒜薹於甯後徵夥菸摺麴醣麽榘捱";
+    // Each of 乾吒薹於後徵夥菸摺麴醣麽榘捱 has a simplified form in the full mapping.
+    const std::u16string gb2312Kept = u"乾隆哪吒蒜薹於後徵夥菸摺麴醣麽榘捱";
     const std::vector<StepCase> cases{
         {"full mapping rewrites them", ScriptStep::ToSimplified, gb2312Kept,
-         u"干隆哪咤蒜苔于宁后征伙烟折曲糖么矩挨"},
+         u"干隆哪咤蒜苔于后征伙烟折曲糖么矩挨"},
         {"GB2312 characters stay", ScriptStep::ToSimplifiedOutsideGb2312, gb2312Kept, gb2312Kept},
         {"traditional forms GBK adds are mapped", ScriptStep::ToSimplifiedOutsideGb2312,
          u"頭髮飛揚，國語", u"头发飞扬，国语"},
@@ -32,6 +32,20 @@ TEST(ScriptMapping, StepsOutsideGb2312KeepWhatSimplifiedChineseWritesAsItIs) {
          u"头發后于", u"頭發後於"},
         {"full mapping to traditional goes astray", ScriptStep::ToTraditionalViaSimplified, u"乾隆",
          u"幹隆"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MapText(ScriptTable(c.step), c.text), c.expected);
+    }
+}
+
+// The character tables follow OpenCC's configurations: compatibility ideographs are
+// normalized before they are mapped. U+F9B1 is 鈴, U+F91D 欄.
+TEST(ScriptMapping, CompatibilityIdeographsTakeTheWayOfWhatTheyNormalizeTo) {
+    const std::vector<StepCase> cases{
+        {"to simplified", ScriptStep::ToSimplified, u"\uF9B1\uF91D", u"铃栏"},
+        {"outside GB2312", ScriptStep::ToSimplifiedOutsideGb2312, u"\uF9B1", u"铃"},
+        {"to traditional", ScriptStep::ToTraditional, u"\uF9B1", u"鈴"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

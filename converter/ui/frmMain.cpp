@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -173,14 +174,15 @@ void frmMain::CreateControls() {
 
     for (QLabel* sizedToText : {lblFiles, Label1})
         sizedToText->adjustSize();
+    CreateMappingControls();
 }
 
 void frmMain::SetTabOrder() {
     const QList<QWidget*> order{
-        lstFiles,       cmdStartConvert, cmdStopConvert, cmdAddFile, cmdAddDir, cmdRemoveFile,
-        cmdRemoveUnsel, cmdRemoveAll,    cmdAbout,       cmdExit,    chkBackup, chkText,
-        cmdReplace,     optFrmUTF8,      optFrmGb,       optFrmBig5, optUtf8,   optGb,
-        optBig5,        chkU8BOM,        chkFixCharset};
+        lstFiles,       cmdStartConvert, cmdStopConvert, cmdAddFile,   cmdAddDir, cmdRemoveFile,
+        cmdRemoveUnsel, cmdRemoveAll,    cmdAbout,       cmdExit,      chkBackup, chkText,
+        cmdReplace,     optFrmUTF8,      optFrmGb,       optFrmBig5,   optUtf8,   optGb,
+        optBig5,        chkU8BOM,        cmbMapping,     chkFixCharset};
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
@@ -196,6 +198,7 @@ void frmMain::Load() {
         move(screen->availableGeometry().center() - rect().center());
     if (veltran::ReadSettingNumber(QStringLiteral("Window")) == 2)
         setWindowState(Qt::WindowMaximized);
+    LoadMapping();
     chkFixCharset->setChecked(veltran::ReadSetting(QStringLiteral("FixCharset"),
                                                    QStringLiteral("1")) != QLatin1String("0"));
 }
@@ -222,10 +225,10 @@ void frmMain::ConnectHandlers() {
 QList<QWidget*> frmMain::LaidOutControls() const {
     // The option buttons and chkU8BOM keep their places inside their frames; the lines
     // follow the list.
-    return {lblFiles,       lstFiles,   cmdConvertInfo, lblInfo,       cmdStartConvert,
-            cmdStopConvert, cmdAddFile, cmdAddDir,      cmdRemoveFile, cmdRemoveUnsel,
-            cmdRemoveAll,   cmdAbout,   cmdExit,        chkBackup,     chkText,
-            freFrmCode,     freCode,    Label1,         cmdReplace,    chkFixCharset};
+    return {lblFiles,   lstFiles,   cmdConvertInfo, lblInfo,        cmdStartConvert, cmdStopConvert,
+            cmdAddFile, cmdAddDir,  cmdRemoveFile,  cmdRemoveUnsel, cmdRemoveAll,    cmdAbout,
+            cmdExit,    chkBackup,  chkText,        freFrmCode,     freCode,         Label1,
+            cmdReplace, cmbMapping, chkFixCharset};
 }
 
 void frmMain::RecordControlLayout(QWidget* control) {
@@ -310,6 +313,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     // can take seconds; most closes find the state already stored and write nothing.
     if (veltran::ReadSetting(QStringLiteral("Window"), QString()) != QLatin1String(stateText))
         veltran::WriteSetting(QStringLiteral("Window"), QLatin1String(stateText));
+    SaveMapping();
     const QLatin1String fixCharset(chkFixCharset->isChecked() ? "1" : "0");
     if (veltran::ReadSetting(QStringLiteral("FixCharset"), QStringLiteral("1")) != fixCharset)
         veltran::WriteSetting(QStringLiteral("FixCharset"), fixCharset);

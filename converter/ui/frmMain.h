@@ -13,6 +13,7 @@
 #include <vector>
 
 class QCheckBox;
+class QComboBox;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -79,6 +80,7 @@ class frmMain : public QWidget {
     QGroupBox* freFrmCode;
     QLabel* Label1; // the link to the home page
     QCheckBox* chkU8BOM;
+    QComboBox* cmbMapping;    // the simplified/traditional mapping (see Mapping)
     QCheckBox* chkFixCharset; // page files' charset declarations follow the conversion
     LineControl* Line1;
     LineControl* Line2;
@@ -183,6 +185,13 @@ class frmMain : public QWidget {
     void AppendEntries(const std::vector<std::filesystem::path>& paths);
     void RemoveEntries(bool keepSelected);
     void EnableListButtons();
+
+    // The choice of the simplified/traditional mapping (frmMainMapping.cpp).
+    enum class Mapping { Characters, Phrases, TaiwanPhrases }; // cmbMapping's entries
+    void CreateMappingControls();
+    Mapping ChosenMapping() const;
+    void LoadMapping();
+    void SaveMapping();
 
     // The rule and target option handlers (frmMainRules.cpp).
     void ConnectRuleHandlers();

@@ -13,6 +13,7 @@
 #include "frmLog.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFrame>
@@ -117,6 +118,8 @@ class frmMain::WindowBatchHost : public BatchHost {
                        .ApplyRules = options.ApplyRules,
                        .WriteMark = options.WriteMark,
                        .Rules = rules,
+                       .Phrases = settings.Phrases,
+                       .TaiwanVocabulary = settings.TaiwanVocabulary,
                        .FixCharset = fixCharset,
                        .Kind = kind,
                        .ReportLoss = true});
@@ -143,6 +146,8 @@ void frmMain::cmdStartConvert_Click() {
         return;
     }
     settings.KeepBackup = chkBackup->isChecked();
+    settings.Phrases = ChosenMapping() != Mapping::Characters;
+    settings.TaiwanVocabulary = ChosenMapping() == Mapping::TaiwanPhrases;
     if (!settings.KeepBackup &&
         ShowMessage(QStringLiteral("处理过程将覆写源文件并且不再提示，请做好备份措施。"
                                    "虽然您可以随时终止处理过程，但已处理的文件将不可再还原。"
@@ -249,7 +254,7 @@ void frmMain::EnterRunningState() {
     ClearSelection();
     ClearEntryMarks();
     for (QWidget* control :
-         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, chkFixCharset})
+         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, cmbMapping, chkFixCharset})
         control->setEnabled(false);
     cmdStopConvert->setEnabled(true);
     for (QPushButton* button :
@@ -263,7 +268,7 @@ void frmMain::EnterRunningState() {
 void frmMain::LeaveRunningState() {
     Running = false;
     for (QWidget* control :
-         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, chkFixCharset})
+         QList<QWidget*>{lstFiles, cmdStartConvert, chkBackup, chkText, cmbMapping, chkFixCharset})
         control->setEnabled(true);
     cmdStopConvert->setEnabled(false);
     cmdConvertInfo->hide();

@@ -11,6 +11,7 @@
 #include "frmMain.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -385,6 +386,39 @@ class BatchWindowTest : public QObject {
         QCOMPARE(log.mid(2, 3), QStringList({"执行操作：GB --> UTF-8", "", ""}));
         CheckTime(log[5], "完成时间：", from, to);
         QVERIFY(Editor->Paths.isEmpty());
+    }
+
+    void chosenMappingMapsTheFilesAndIsLogged_data() {
+        QTest::addColumn<int>("mapping");
+        QTest::addColumn<QByteArray>("big5");
+        QTest::addColumn<QStringList>("logLines");
+        // 头发软件 in GB2312 to BIG5.
+        QTest::newRow("by character") << 0 << QByteArray("\xC0\x59\xB5\x6F\xB3\x6E\xA5\xF3")
+                                      << QStringList{"执行操作：GB --> BIG5", ""};
+        QTest::newRow("by phrase") << 1 << QByteArray("\xC0\x59\xBE\x76\xB3\x6E\xA5\xF3")
+                                   << QStringList{"执行操作：GB --> BIG5", "简繁转换：按词组转换"};
+        QTest::newRow("Taiwan's words")
+            << 2 << QByteArray("\xC0\x59\xBE\x76\xB3\x6E\xC5\xE9")
+            << QStringList{"执行操作：GB --> BIG5", "简繁转换：按词组转换（台湾用语）"};
+    }
+
+    void chosenMappingMapsTheFilesAndIsLogged() {
+        QFETCH(int, mapping);
+        QFETCH(QByteArray, big5);
+        QFETCH(QStringList, logLines);
+        const QStringList files = AddFiles(1);
+        QFile page(files[0]);
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("\xCD\xB7\xB7\xA2\xC8\xED\xBC\xFE");
+        page.close();
+        Window->optBig5->setChecked(true);
+        Window->cmbMapping->setCurrentIndex(mapping);
+        BoxAnswerer user{IdOk};
+        Start();
+
+        QCOMPARE(FirstLine(user.Seen.back().Text), QString("文件处理完成。"));
+        QCOMPARE(ReadBytes(files[0]), big5);
+        QCOMPARE(LogLines().mid(2, 2), logLines);
     }
 
     void filesNamedNotInUtf8AreFoundAndConverted() {

@@ -8,6 +8,7 @@
 #include "WindowTesting.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,7 +37,8 @@ const QStringList RecordedControls{
     "lblFiles",       "lstFiles",   "cmdConvertInfo", "lblInfo",       "cmdStartConvert",
     "cmdStopConvert", "cmdAddFile", "cmdAddDir",      "cmdRemoveFile", "cmdRemoveUnsel",
     "cmdRemoveAll",   "cmdAbout",   "cmdExit",        "chkBackup",     "chkText",
-    "freFrmCode",     "freCode",    "Label1",         "cmdReplace",    "chkFixCharset"};
+    "freFrmCode",     "freCode",    "Label1",         "cmdReplace",    "cmbMapping",
+    "chkFixCharset"};
 
 } // namespace
 
@@ -156,10 +158,11 @@ class MainWindowTest : public QObject {
             widget = widget->nextInFocusChain();
         } while (widget != window.lstFiles);
         // Of each frame's options, Tab reaches the chosen one only.
-        QCOMPARE(order, QStringList({"lstFiles", "cmdStartConvert", "cmdStopConvert", "cmdAddFile",
-                                     "cmdAddDir", "cmdRemoveFile", "cmdRemoveUnsel", "cmdRemoveAll",
-                                     "cmdAbout", "cmdExit", "chkBackup", "chkText", "cmdReplace",
-                                     "optFrmGb", "optUtf8", "chkU8BOM", "chkFixCharset"}));
+        QCOMPARE(order,
+                 QStringList({"lstFiles", "cmdStartConvert", "cmdStopConvert", "cmdAddFile",
+                              "cmdAddDir", "cmdRemoveFile", "cmdRemoveUnsel", "cmdRemoveAll",
+                              "cmdAbout", "cmdExit", "chkBackup", "chkText", "cmdReplace",
+                              "optFrmGb", "optUtf8", "chkU8BOM", "cmbMapping", "chkFixCharset"}));
     }
 
     void tabIntoAnEncodingFrameLandsOnTheChosenOption() {
@@ -378,6 +381,19 @@ class MainWindowTest : public QObject {
         QFile file(store);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll().startsWith("; untouched"));
+    }
+
+    void mappingChoiceIsKeptWithTheWindowState() {
+        {
+            frmMain window;
+            window.show();
+            QCOMPARE(window.cmbMapping->currentText(), QString("逐字转换"));
+            window.cmbMapping->setCurrentIndex(2);
+            window.close();
+        }
+        QCOMPARE(ReadSetting("Mapping", "absent"), QString("2"));
+        frmMain window;
+        QCOMPARE(window.cmbMapping->currentText(), QString("台湾用语"));
     }
 
     void fixCharsetIsSetAtStartUpAndKeptWithTheWindowState() {
