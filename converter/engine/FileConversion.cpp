@@ -290,8 +290,13 @@ std::uintmax_t OtherNames(const std::filesystem::path& path) {
     return error || names == 0 ? 0 : names - 1;
 }
 
+// By phrase the character mapping serves only the rules and a page bound for BIG5 (whether
+// it keeps its script): reading its tables would cost a conversion that needs neither more
+// than converting a few MB.
 bool TablesAvailable(const ConversionOptions& options) {
-    if (!ScriptMappingAvailable()) {
+    const bool characterMapping =
+        !options.Phrases || options.ApplyRules || options.Target == EncBig5;
+    if (characterMapping && !ScriptMappingAvailable()) {
         return false;
     }
     if (options.Phrases) {
