@@ -290,9 +290,9 @@ std::uintmax_t OtherNames(const std::filesystem::path& path) {
     return error || names == 0 ? 0 : names - 1;
 }
 
-// By phrase the character mapping serves only the rules and a page bound for BIG5 (whether
-// it keeps its script): reading its tables would cost a conversion that needs neither more
-// than converting a few MB.
+// By phrase the character mapping's tables serve only the rules and the question whether a
+// page bound for BIG5 keeps its script; a conversion without them is spared their reading,
+// which takes longer than mapping a few MB.
 bool TablesAvailable(const ConversionOptions& options) {
     const bool characterMapping =
         !options.Phrases || options.ApplyRules || options.Target == EncBig5;

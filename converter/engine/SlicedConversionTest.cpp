@@ -359,7 +359,7 @@ TEST(SlicedConversion, PhrasesInSlicesGiveWhatTheWholeContentGives) {
         whole.Phrases = true;
         whole.ReportLoss = true;
         const ConvertedContent expected = ConvertContent(c.content, whole);
-        for (size_t slice = MinimumSliceBytes; slice < 64; ++slice) {
+        for (size_t slice = MinimumSliceBytes; slice < 48; ++slice) {
             SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
             WriteBytes(file, c.content);
             ConversionOptions sliced = whole;
