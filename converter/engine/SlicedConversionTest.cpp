@@ -104,6 +104,10 @@ TEST(SlicedConversion, EverySliceSizeGivesWhatTheWholeContentGives) {
         const ConversionOptions whole{
             .Source = c.source, .Target = c.target, .WriteMark = c.writeMark, .Force = c.force};
         const ConvertedContent expected = ConvertContent(c.content, whole);
+        // A file whose bytes would not change is left as it is.
+        const FailureReason reason = expected.Result.Ok() && expected.Output == c.content
+                                         ? FailureReason::Unchanged
+                                         : expected.Result.Reason;
         for (size_t slice = MinimumSliceBytes; slice < 48; ++slice) {
             SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
             WriteBytes(file, c.content);
@@ -351,6 +355,9 @@ TEST(SlicedConversion, PhrasesInSlicesGiveWhatTheWholeContentGives) {
          Repeat(Gb(simplified) + "\xD6 ", 2),
          {.Source = EncGb, .Target = EncBig5}},
         {"already converted", Repeat(Utf8(simplified), 2), {.Source = EncGb, .Target = EncBig5}},
+        {"simplified GB that stays as it is",
+         Repeat(Gb(simplified), 3),
+         {.Source = EncGb, .Target = EncGb}},
     };
     TempFolder folder;
     const fs::path file = folder / "page.htm";
@@ -359,13 +366,17 @@ TEST(SlicedConversion, PhrasesInSlicesGiveWhatTheWholeContentGives) {
         whole.Phrases = true;
         whole.ReportLoss = true;
         const ConvertedContent expected = ConvertContent(c.content, whole);
+        // A file whose bytes would not change is left as it is.
+        const FailureReason reason = expected.Result.Ok() && expected.Output == c.content
+                                         ? FailureReason::Unchanged
+                                         : expected.Result.Reason;
         for (size_t slice = MinimumSliceBytes; slice < 48; ++slice) {
             SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
             WriteBytes(file, c.content);
             ConversionOptions sliced = whole;
             sliced.SliceBytes = slice;
             PageReport report;
-            EXPECT_EQ(ConvertFile(file, sliced, &report).Reason, expected.Result.Reason);
+            EXPECT_EQ(ConvertFile(file, sliced, &report).Reason, reason);
             EXPECT_EQ(ReadBytes(file), expected.Result.Ok() ? expected.Output : c.content);
             EXPECT_EQ(Places(report.Lost), Places(expected.Report.Lost));
             EXPECT_EQ(Places(report.NonStandard), Places(expected.Report.NonStandard));
