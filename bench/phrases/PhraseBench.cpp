@@ -151,8 +151,11 @@ void Compare(ChildLauncher& launcher, const fs::path& cli, const fs::path& folde
     int status = 0;
     for (int round = 0; round < Rounds; ++round) {
         WriteFile(page, d.page);
-        const ChildRun veltran = launcher.Run({cli.string(), "--from", d.from, "--to", d.to,
-                                               "--phrases", "-q", "--jobs", "1", page.string()});
+        // Like opencc, touching no charset declaration: a page whose declarations follow
+        // the conversion is converted whole, the text in slices of whole lines.
+        const ChildRun veltran =
+            launcher.Run({cli.string(), "--from", d.from, "--to", d.to, "--phrases",
+                          "--keep-charset", "-q", "--jobs", "1", page.string()});
         status |= veltran.status;
         veltranSeconds = std::min(veltranSeconds, veltran.seconds);
         veltranRssKb = std::max(veltranRssKb, veltran.maxRssKb);
@@ -170,15 +173,16 @@ void Compare(ChildLauncher& launcher, const fs::path& cli, const fs::path& folde
     const std::string output = ReadFile(page);
     const double size = static_cast<double>(d.utf8.size()) / MB;
     std::printf("%s, %.1f MB as UTF-8%s\n", d.name, size, status ? " (a program failed)" : "");
-    std::printf("  %-38s %6.2f s %6.1f MB/s %6.1f MB peak\n", "veltran-cli --phrases",
-                veltranSeconds, size / veltranSeconds, veltranRssKb / 1024.0);
+    std::printf("  %-40s %6.2f s %6.1f MB/s %6.1f MB peak\n",
+                "veltran-cli --phrases --keep-charset", veltranSeconds, size / veltranSeconds,
+                veltranRssKb / 1024.0);
     for (size_t k = 0; k < best.size(); ++k) {
         const OpenccRun* run = &best[k];
         const std::string name = peers[k / 2].label + (k % 2 ? " < FILE (by line)" : " -i FILE");
         const std::string theirs = ReadFile(run->output);
         const std::string theirsEncoded = Encode(theirs, d.target);
         const bool same = theirsEncoded == output;
-        std::printf("  %-38s %6.2f s %6.1f MB/s %6.1f MB peak  ratio %5.2f  output %s",
+        std::printf("  %-40s %6.2f s %6.1f MB/s %6.1f MB peak  ratio %5.2f  output %s",
                     name.c_str(), run->seconds, size / run->seconds, run->maxRssKb / 1024.0,
                     run->seconds / veltranSeconds, same ? "identical after encoding" : "differs");
         if (!same) {

@@ -3,6 +3,7 @@
 #include "FileLoading.h"
 #include "PageCodec.h"
 #include "Transcode.h"
+#include "Utf16.h"
 #include "Utf8Codec.h"
 
 namespace veltran {
@@ -174,6 +175,26 @@ std::optional<Bytes> TranscodePiece(std::string_view content, EncodingId source,
     }
     return TranscodeFrom(content, PageReader{codec, seen}, codec.asciiDecodesToItself, n + n / 2,
                          target, writeStep);
+}
+
+std::optional<std::u16string> DecodePiece(std::string_view piece, EncodingId source, bool marked,
+                                          PageCounts* counts) {
+    PageCounts unused;
+    PageCounts& seen = counts != nullptr ? *counts : unused;
+    const auto* in = reinterpret_cast<const unsigned char*>(piece.data());
+    const size_t n = piece.size();
+    // No character gives more UTF-16 units than it has bytes.
+    if (marked || source == EncUtf8) {
+        return Transcode<std::u16string, 2>(
+            n, n, [&](size_t& i, char32_t& c) { return Utf8Next(in, n, i, c); }, AppendUtf16);
+    }
+    const PageCodec& codec = CodePageCodec(PageOf(source), ScriptStep::Unchanged);
+    return Transcode<std::u16string, 2>(
+        n, n,
+        [&](size_t& i, char32_t& c) {
+            return PageReader{codec, seen}(in, n, i, c);
+        },
+        AppendUtf16);
 }
 
 } // namespace veltran

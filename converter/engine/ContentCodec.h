@@ -42,4 +42,12 @@ std::optional<Bytes> TranscodePiece(std::string_view piece, EncodingId source, b
                                     EncodingId target, ScriptStep step,
                                     PageCounts* counts = nullptr);
 
+/**
+ * DecodeContent (no step) for a piece of a longer content as TranscodePiece reads it: nullopt
+ * when it holds bytes that form no character, where DecodeContent would substitute them.
+ * counts (if given) adds what the pass saw.
+ */
+std::optional<std::u16string> DecodePiece(std::string_view piece, EncodingId source, bool marked,
+                                          PageCounts* counts = nullptr);
+
 } // namespace veltran

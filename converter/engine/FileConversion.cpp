@@ -221,10 +221,11 @@ ConvertedContent Convert(std::string_view content, const ConversionOptions& opti
     return converted;
 }
 
-// What needs the whole text (rules, phrases that may span a slice's end, declarations)
-// takes the whole content's way, and so does a dry run, which writes nothing.
+// What needs the whole text (rules, declarations) takes the whole content's way, and so
+// does a dry run, which writes nothing. Phrases hold no line break: slices of whole lines
+// take them.
 bool Sliceable(const ConversionOptions& options) {
-    return !options.ApplyRules && !options.Phrases && !options.FixCharset && !options.DryRun;
+    return !options.ApplyRules && !options.FixCharset && !options.DryRun;
 }
 
 // A file too large to be held whole is read once more before its slices convert, when
@@ -289,8 +290,13 @@ std::uintmax_t OtherNames(const std::filesystem::path& path) {
     return error || names == 0 ? 0 : names - 1;
 }
 
+// By phrase the character mapping's tables serve only the rules and the question whether a
+// page bound for BIG5 keeps its script; a conversion without them is spared their reading,
+// which takes longer than mapping a few MB.
 bool TablesAvailable(const ConversionOptions& options) {
-    if (!ScriptMappingAvailable()) {
+    const bool characterMapping =
+        !options.Phrases || options.ApplyRules || options.Target == EncBig5;
+    if (characterMapping && !ScriptMappingAvailable()) {
         return false;
     }
     if (options.Phrases) {
@@ -340,8 +346,14 @@ FailureReason PrepareConversion(const std::filesystem::path& path, const Convers
                 reason != FailureReason::None) {
                 return reason;
             }
-            if (const std::optional<FailureReason> reason =
-                    PrepareSlicedConversion(path, source, read.Stamp, options, step, prepared)) {
+            // The step stays unless the whole text keeps its script.
+            const bool keepsItsScript = step != PageStep(options.Source, options.Target);
+            const SliceMapping mapping =
+                options.Phrases
+                    ? SliceMapping{ScriptStep::Unchanged, PhraseSteps(options, keepsItsScript)}
+                    : SliceMapping{step, {}};
+            if (const std::optional<FailureReason> reason = PrepareSlicedConversion(
+                    path, source, read.Stamp, options, mapping, prepared, report)) {
                 return *reason;
             }
             // Bytes that form no character, or characters lost that must be reported: the

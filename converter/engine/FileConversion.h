@@ -44,9 +44,9 @@ struct ConversionOptions {
                                     // a standard character, or declares another charset
                                     // (declarations are read only with FixCharset)
     bool DryRun = false;            // everything but the write: the result says what a run would do
-    // Without rules, phrases, declarations or a dry run, a file larger than this is read,
-    // checked, converted and written in slices of this size, so that memory stays small
-    // whatever the file's size.
+    // Without rules, declarations or a dry run, a file larger than this is read, checked,
+    // converted and written in slices of this size (by phrase, of whole lines), so that
+    // memory stays small whatever the file's size.
     std::size_t SliceBytes = DefaultSliceBytes;
 };
 

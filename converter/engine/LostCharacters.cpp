@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace veltran {
 
@@ -156,9 +157,24 @@ std::vector<LostCharacter> FindLostCharacters(std::u16string_view text, Encoding
     return lost;
 }
 
+namespace {
+
+// Question marks are rare in Chinese text: memchr leaps between them.
+size_t QuestionMarks(std::string_view bytes) {
+    size_t count = 0;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '?', static_cast<size_t>(end - at))))) {
+        ++count;
+        ++at;
+    }
+    return count;
+}
+
+} // namespace
+
 bool LostSomething(std::string_view content, std::string_view output, EncodingId target) {
-    return target != EncUtf8 && std::count(output.begin(), output.end(), '?') >
-                                    std::count(content.begin(), content.end(), '?');
+    return target != EncUtf8 && QuestionMarks(output) > QuestionMarks(content);
 }
 
 } // namespace veltran

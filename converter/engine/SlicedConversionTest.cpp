@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <set>
 #include <string>
@@ -103,6 +104,10 @@ TEST(SlicedConversion, EverySliceSizeGivesWhatTheWholeContentGives) {
         const ConversionOptions whole{
             .Source = c.source, .Target = c.target, .WriteMark = c.writeMark, .Force = c.force};
         const ConvertedContent expected = ConvertContent(c.content, whole);
+        // A file whose bytes would not change is left as it is.
+        const FailureReason reason = expected.Result.Ok() && expected.Output == c.content
+                                         ? FailureReason::Unchanged
+                                         : expected.Result.Reason;
         for (size_t slice = MinimumSliceBytes; slice < 48; ++slice) {
             SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
             WriteBytes(file, c.content);
@@ -146,9 +151,9 @@ TEST(SlicedConversion, MalformedUtf8IsRefusedAsNotUtf8) {
 
 #if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
 // The process's peak memory (in KiB) is the instrument: the whole content's way holds the
-// file and its new content at once, slices hold a few of them. 0 when a large page
-// converted within a small growth of the peak, 2 when it grew as a whole read does.
-int LargeFileConversionVerdict() {
+// file and its new content at once, slices hold a few of them. 0 when a large file of these
+// lines converted within a small growth of the peak, 2 when it grew as a whole read does.
+int LargeFileConversionVerdict(const std::string& line, const ConversionOptions& options) {
     constexpr size_t FileBytes = size_t{48} << 20;
     constexpr long GrowthAllowedKiB = 16 << 10;
     const auto peakKiB = [] {
@@ -157,25 +162,24 @@ int LargeFileConversionVerdict() {
         return usage.ru_maxrss;
     };
     TempFolder folder;
-    const std::string page = "<p>" + Gb(Simplified) + "</p>\n";
-    const std::string chunk = Repeat(page, static_cast<int>((1 << 20) / page.size()));
+    const std::string chunk = Repeat(line, static_cast<int>((1 << 20) / line.size()));
     {
         std::ofstream out(folder / "large.htm", std::ios::binary);
         for (size_t written = 0; written < FileBytes; written += chunk.size()) {
             out << chunk;
         }
     }
-    WriteBytes(folder / "small.htm", page);
-    const ConversionOptions options{
-        .Source = EncGb, .Target = EncUtf8, .SliceBytes = size_t{1} << 20};
-    // The tables are loaded before the peak is read.
+    WriteBytes(folder / "small.htm", line);
+    // The tables and dictionaries are loaded before the peak is read.
     const bool warmed = ConvertFile(folder / "small.htm", options).Ok();
     const long before = peakKiB();
     const bool converted = ConvertFile(folder / "large.htm", options).Ok();
     const long growth = peakKiB() - before;
-    std::error_code error;
-    const bool grown = fs::file_size(folder / "large.htm", error) > FileBytes;
-    if (!warmed || !converted || !grown) {
+    const std::string expected = ConvertContent(line, options).Output;
+    std::string head(expected.size(), '\0');
+    std::ifstream(folder / "large.htm", std::ios::binary)
+        .read(head.data(), static_cast<long>(head.size()));
+    if (!warmed || !converted || head != expected) {
         return 1;
     }
     return growth < GrowthAllowedKiB ? 0 : 2;
@@ -184,7 +188,22 @@ int LargeFileConversionVerdict() {
 TEST(SlicedConversionDeathTest, LargeWellFormedFileIsConvertedInSlicesNeverWhole) {
     // In a process of its own, whose peak is this conversion's.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(std::_Exit(LargeFileConversionVerdict()), testing::ExitedWithCode(0), "");
+    const ConversionOptions options{
+        .Source = EncGb, .Target = EncUtf8, .SliceBytes = size_t{1} << 20};
+    EXPECT_EXIT(std::_Exit(LargeFileConversionVerdict("<p>" + Gb(Simplified) + "</p>\n", options)),
+                testing::ExitedWithCode(0), "");
+}
+
+// As the command line maps by phrase, with the loss report.
+TEST(SlicedConversionDeathTest, LargeFileMappedByPhraseIsConvertedInSlicesNeverWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const ConversionOptions options{.Source = EncBig5,
+                                    .Target = EncGb,
+                                    .Phrases = true,
+                                    .ReportLoss = true,
+                                    .SliceBytes = size_t{1} << 20};
+    EXPECT_EXIT(std::_Exit(LargeFileConversionVerdict(Big5(Traditional + u"乾隆頭髮\n"), options)),
+                testing::ExitedWithCode(0), "");
 }
 #endif
 
@@ -277,6 +296,135 @@ TEST(SlicedConversion, PageOptionsGetWhatTheWholeContentGives) {
         EXPECT_EQ(report.Lost.size(), expected.Report.Lost.size());
         EXPECT_EQ(report.Rewrites.size(), expected.Report.Rewrites.size());
         EXPECT_EQ(folder.Names(), std::set<std::string>{"page.htm"});
+    }
+}
+
+// "line:column U+XXXX" for each character, to compare reports whole.
+template <typename Found> std::vector<std::string> Places(const std::vector<Found>& found) {
+    std::vector<std::string> places;
+    for (const Found& character : found) {
+        char codePoint[16] = "";
+        std::snprintf(codePoint, sizeof codePoint, " U+%04X",
+                      static_cast<unsigned>(character.codePoint));
+        places.push_back(std::to_string(character.line) + ":" + std::to_string(character.column) +
+                         codePoint);
+    }
+    return places;
+}
+
+struct PhraseCase {
+    const char* name;
+    std::string content;
+    ConversionOptions options;
+};
+
+// Slices by phrase end at line ends: cut anywhere else, 头发 would come out 頭發 and 乾隆 as
+// 干隆. Every slice size puts the cuts at other places, in long lines and short ones; the
+// file must end exactly as the whole content's conversion says, with the same report.
+TEST(SlicedConversion, PhrasesInSlicesGiveWhatTheWholeContentGives) {
+    const std::u16string simplified = u"她的头发很干净，皇后的日历。\n头发\n\n" + Simplified +
+                                      u"\r\n一行的末尾是头\n发在下一行。\n";
+    const std::u16string traditional = u"乾隆的頭髮很乾淨，皇后的日曆。\n頭髮\n\n" + Traditional +
+                                       u"\r\n一行的末尾是頭\n髮在下一行。\n";
+    const std::vector<PhraseCase> cases{
+        {"GB to BIG5", Repeat(Gb(simplified), 3), {.Source = EncGb, .Target = EncBig5}},
+        {"BIG5 to GB", Repeat(Big5(traditional), 3), {.Source = EncBig5, .Target = EncGb}},
+        {"BIG5 to UTF-8 keeps the page's characters",
+         Repeat(Big5(traditional), 3),
+         {.Source = EncBig5, .Target = EncUtf8}},
+        {"no line break at the end",
+         Repeat(Gb(simplified), 2) + Gb(u"头发"),
+         {.Source = EncGb, .Target = EncBig5}},
+        {"one line longer than every slice",
+         Repeat(Gb(u"头发干净"), 40) + "\n" + Gb(simplified),
+         {.Source = EncGb, .Target = EncBig5}},
+        {"marked UTF-8 named GB, mark written",
+         Mark + Repeat(Utf8(traditional), 2),
+         {.Source = EncGb, .Target = EncUtf8, .WriteMark = true}},
+        {"Taiwan's words",
+         Repeat(Gb(u"软件和鼠标的头发\n" + simplified), 2),
+         {.Source = EncGb, .Target = EncBig5, .TaiwanVocabulary = true}},
+        // Whether the page keeps its script is decided by the whole page, read once before.
+        {"traditional UTF-8 to BIG5",
+         Repeat(Utf8(u"<p>週末製造日曆皇后</p>\n"), 4),
+         {.Source = EncUtf8, .Target = EncBig5}},
+        {"a simplified character late in the page to BIG5",
+         Repeat(Utf8(u"<p>週末製造日曆皇后</p>\n"), 4) + Utf8(u"这"),
+         {.Source = EncUtf8, .Target = EncBig5}},
+        {"lead byte without its trail inside",
+         Repeat(Gb(simplified) + "\xD6 ", 2),
+         {.Source = EncGb, .Target = EncBig5}},
+        {"already converted", Repeat(Utf8(simplified), 2), {.Source = EncGb, .Target = EncBig5}},
+        {"simplified GB that stays as it is",
+         Repeat(Gb(simplified), 3),
+         {.Source = EncGb, .Target = EncGb}},
+    };
+    TempFolder folder;
+    const fs::path file = folder / "page.htm";
+    for (const auto& c : cases) {
+        ConversionOptions whole = c.options;
+        whole.Phrases = true;
+        whole.ReportLoss = true;
+        const ConvertedContent expected = ConvertContent(c.content, whole);
+        // A file whose bytes would not change is left as it is.
+        const FailureReason reason = expected.Result.Ok() && expected.Output == c.content
+                                         ? FailureReason::Unchanged
+                                         : expected.Result.Reason;
+        for (size_t slice = MinimumSliceBytes; slice < 48; ++slice) {
+            SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+            WriteBytes(file, c.content);
+            ConversionOptions sliced = whole;
+            sliced.SliceBytes = slice;
+            PageReport report;
+            EXPECT_EQ(ConvertFile(file, sliced, &report).Reason, reason);
+            EXPECT_EQ(ReadBytes(file), expected.Result.Ok() ? expected.Output : c.content);
+            EXPECT_EQ(Places(report.Lost), Places(expected.Report.Lost));
+            EXPECT_EQ(Places(report.NonStandard), Places(expected.Report.NonStandard));
+            EXPECT_EQ(folder.Names(), std::set<std::string>{"page.htm"});
+        }
+    }
+}
+
+// What becomes "?", and what the source gives no standard character for, stands at its line
+// and column in the file whichever slice found it; Strict refuses the file as whole.
+TEST(SlicedConversion, PhraseSlicesReportLossWhereItStands) {
+    const std::string korean = "\xED\x95\x9C"; // 한 in UTF-8: neither code page has it
+    const std::string lines = Utf8(u"头发很干净。\n") + korean + Utf8(u"皇后\n\n日历") + korean +
+                              "\n" + Utf8(Simplified) + korean + "\n";
+    const std::string userDefined = "\xFA\x40"; // BIG5's first user-defined character
+    // Two in the file: more would make the check take it for another encoding.
+    const std::string big5Lines =
+        Big5(u"頭髮很乾淨。\n皇后\n日曆") + userDefined + "\n" + Big5(Traditional) + "\n";
+    const std::vector<PhraseCase> cases{
+        {"lost, reported", Repeat(lines, 3), {.Source = EncUtf8, .Target = EncBig5}},
+        {"lost after the mark, reported",
+         Mark + Repeat(lines, 2),
+         {.Source = EncGb, .Target = EncGb}},
+        {"user-defined, reported", big5Lines + big5Lines, {.Source = EncBig5, .Target = EncGb}},
+        {"lost, refused", Repeat(lines, 2), {.Source = EncUtf8, .Target = EncGb, .Strict = true}},
+        {"user-defined, refused",
+         big5Lines + big5Lines,
+         {.Source = EncBig5, .Target = EncGb, .Strict = true}},
+    };
+    TempFolder folder;
+    const fs::path file = folder / "page.htm";
+    for (const auto& c : cases) {
+        ConversionOptions whole = c.options;
+        whole.Phrases = true;
+        whole.ReportLoss = !c.options.Strict;
+        const ConvertedContent expected = ConvertContent(c.content, whole);
+        ASSERT_FALSE(expected.Report.Lost.empty() && expected.Report.NonStandard.empty()) << c.name;
+        for (const size_t slice : {size_t{16}, size_t{29}, size_t{40}, size_t{64}}) {
+            SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
+            WriteBytes(file, c.content);
+            ConversionOptions sliced = whole;
+            sliced.SliceBytes = slice;
+            PageReport report;
+            EXPECT_EQ(ConvertFile(file, sliced, &report).Reason, expected.Result.Reason);
+            EXPECT_EQ(ReadBytes(file), expected.Result.Ok() ? expected.Output : c.content);
+            EXPECT_EQ(Places(report.Lost), Places(expected.Report.Lost));
+            EXPECT_EQ(Places(report.NonStandard), Places(expected.Report.NonStandard));
+        }
     }
 }
 
