@@ -113,7 +113,7 @@ TEST(SlicedConversion, EverySliceSizeGivesWhatTheWholeContentGives) {
             WriteBytes(file, c.content);
             ConversionOptions sliced = whole;
             sliced.SliceBytes = slice;
-            EXPECT_EQ(ConvertFile(file, sliced).Reason, expected.Result.Reason);
+            EXPECT_EQ(ConvertFile(file, sliced).Reason, reason);
             EXPECT_EQ(ReadBytes(file), expected.Result.Ok() ? expected.Output : c.content);
             // A refused file keeps its name untouched and nothing of the new content stays.
             EXPECT_EQ(folder.Names(), std::set<std::string>{"page.htm"});
