@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #ifndef _WIN32
@@ -96,11 +97,17 @@ TEST(ConversionRun, TemporaryFilesACrashLeftAreRemovedFromTheFoldersItConverts) 
         fs::last_write_time(folder / "other" / name, earlier);
     }
     WriteBytes(folder / "site" / "index.htm", Gb);
+    WriteBytes(folder / "site" / "old.htm", Gb);
+    fs::last_write_time(folder / "site" / "old.htm", earlier);
     ConversionRun run;
     // Another run's file in progress is newer than this run.
     WriteBytes(folder / "site" / ".veltran-fedcba98", "in progress");
     fs::last_write_time(folder / "site" / ".veltran-fedcba98",
                         fs::file_time_type::clock::now() + std::chrono::minutes(1));
+    // So is another run's backup in the making: a new name for an old original. The file
+    // system stamps names by a coarser clock than this run's start.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    fs::create_hard_link(folder / "site" / "old.htm", folder / "site" / ".veltran-0badf00d");
 
     ASSERT_TRUE(run.Convert(folder / "site" / "index.htm", GbToUtf8WithBackup).Ok());
 
@@ -112,8 +119,9 @@ TEST(ConversionRun, TemporaryFilesACrashLeftAreRemovedFromTheFoldersItConverts) 
         }
         return names;
     };
-    EXPECT_EQ(siteNames(), (std::set<std::string>{".veltran-fedcba98", ".veltran-notes",
-                                                  "index.htm", "index.htm.bak"}));
+    EXPECT_EQ(siteNames(),
+              (std::set<std::string>{".veltran-0badf00d", ".veltran-fedcba98", ".veltran-notes",
+                                     "index.htm", "index.htm.bak", "old.htm"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder / "other"), fs::directory_iterator()), 4)
         << "a folder the run does not convert in stays as it is";
 }

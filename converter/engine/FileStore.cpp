@@ -364,6 +364,12 @@ int RemoveStaleTemporaries(const fs::path& folder, fs::file_time_type olderThan)
             entry->last_write_time(ignored) >= olderThan || ignored) {
             continue;
         }
+        // Nor by the moment its name was made: another run's temporary may be a link made a
+        // moment ago to content written earlier (a backup's, to an original of any age).
+        fs::file_time_type named;
+        if (LastChangeOf(entry->path(), named) || named >= olderThan) {
+            continue;
+        }
         if (fs::remove(entry->path(), ignored)) {
             ++removed;
         }

@@ -132,9 +132,9 @@ FailureReason ReplaceFileContent(const std::filesystem::path& path, const Bytes&
 FailureReason WriteWholeFile(const std::filesystem::path& path, std::string_view bytes);
 
 /**
- * Removes this program's temporary files that a crash left in the folder and that are
- * older than the moment given (so that another run's files in progress stay).
- * Returns how many it removed.
+ * Removes this program's temporary files that a crash left in the folder and whose names
+ * were made before the moment given (so that another run's files in progress stay, a
+ * backup's link to an old original among them). Returns how many it removed.
  */
 int RemoveStaleTemporaries(const std::filesystem::path& folder,
                            std::filesystem::file_time_type olderThan);

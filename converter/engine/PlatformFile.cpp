@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <limits>
 #include <new>
 #include <random>
@@ -347,6 +348,12 @@ void RaiseOpenFileLimit() noexcept {
 
 std::optional<std::size_t> DescriptorsLeft() noexcept {
     return std::nullopt;
+}
+
+std::error_code LastChangeOf(const fs::path& path, fs::file_time_type& when) {
+    std::error_code error;
+    when = fs::last_write_time(path, error);
+    return error;
 }
 
 #else
@@ -842,6 +849,20 @@ std::optional<std::size_t> DescriptorsLeft() noexcept {
     const auto soft = static_cast<std::size_t>(
         std::min<rlim_t>(limit.rlim_cur, std::numeric_limits<std::size_t>::max()));
     return soft > open ? soft - open : 0;
+}
+
+std::error_code LastChangeOf(const fs::path& path, fs::file_time_type& when) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0) {
+        return Errno();
+    }
+    // Linking a name to a file changes its status, not its contents.
+    const auto changed = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(status.st_ctim.tv_sec) +
+            std::chrono::nanoseconds(status.st_ctim.tv_nsec)));
+    when = fs::file_time_type(std::chrono::file_clock::from_sys(changed));
+    return {};
 }
 
 #endif

@@ -41,6 +41,13 @@ struct FileStamp {
 /** The identity and stamp of the file a name reaches (through symbolic links). */
 std::error_code StampOf(const std::filesystem::path& path, FileStamp& stamp);
 
+/**
+ * When the entry under the name (not followed) last changed in any way, a new name for it
+ * included: its status-change time where the platform keeps one, else its modification time.
+ */
+std::error_code LastChangeOf(const std::filesystem::path& path,
+                             std::filesystem::file_time_type& when);
+
 /** The identity of the file a name reaches (through symbolic links); nullopt when none. */
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path) noexcept;
 
