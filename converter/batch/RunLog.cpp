@@ -5,15 +5,12 @@
 
 namespace veltran {
 
-namespace {
-
-std::u16string Number(size_t value) {
-    const std::string digits = std::to_string(value);
+std::u16string DecimalText(std::uintmax_t number) {
+    const std::string digits = std::to_string(number);
     return std::u16string(digits.begin(), digits.end());
 }
 
-// A character as a line can show it: controls and lone surrogates as U+FFFD.
-std::u16string Printable(char32_t c) {
+std::u16string PrintableCharacter(char32_t c) {
     if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
         c = 0xFFFD;
     if (c < 0x10000)
@@ -21,8 +18,6 @@ std::u16string Printable(char32_t c) {
     return {static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)),
             static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF))};
 }
-
-} // namespace
 
 std::u16string EncodingLogName(EncodingId encoding) {
     switch (encoding) {
@@ -59,9 +54,9 @@ std::u16string LostCharacterRecord(std::u16string_view path, const LostCharacter
     char code[16];
     std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(lost.codePoint));
     const std::string codeText(code);
-    return std::u16string(path) + u":" + Number(lost.line) + u":" + Number(lost.column) + u": " +
-           std::u16string(codeText.begin(), codeText.end()) + u" '" + Printable(lost.codePoint) +
-           u"' 没有 " + EncodingLogName(target) + u" 编码\r\n";
+    return std::u16string(path) + u":" + DecimalText(lost.line) + u":" + DecimalText(lost.column) +
+           u": " + std::u16string(codeText.begin(), codeText.end()) + u" '" +
+           PrintableCharacter(lost.codePoint) + u"' 没有 " + EncodingLogName(target) + u" 编码\r\n";
 }
 
 std::u16string UnreadableFolderRecord(std::u16string_view folder, std::error_code error) {
@@ -127,28 +122,18 @@ std::u16string ReasonLogText(FailureReason reason) {
     return u"未知错误";
 }
 
-namespace {
-
-std::u16string Decimal(std::uintmax_t number) {
-    const std::string digits = std::to_string(number);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-} // namespace
-
 std::u16string OtherNamesRecord(std::u16string_view path, std::uintmax_t otherNames) {
-    return u"另有 " + Decimal(otherNames) + u" 个名称（硬链接）仍是原内容：" +
+    return u"另有 " + DecimalText(otherNames) + u" 个名称（硬链接）仍是原内容：" +
            std::u16string(path) + u"\r\n";
 }
 
 std::u16string UnchangedRecord(std::size_t count) {
-    return u"内容不变，未改写：" + Decimal(count) + u" 个文件\r\n";
+    return u"内容不变，未改写：" + DecimalText(count) + u" 个文件\r\n";
 }
 
 std::u16string CharsetRecord(std::u16string_view path, const PageReport& report) {
     const auto place = [&](size_t line) {
-        const std::string number = std::to_string(line);
-        return std::u16string(path) + u":" + std::u16string(number.begin(), number.end()) + u": ";
+        return std::u16string(path) + u":" + DecimalText(line) + u": ";
     };
     std::u16string record;
     for (const CharsetRewrite& rewrite : report.Rewrites) {

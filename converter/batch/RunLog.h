@@ -17,6 +17,10 @@ namespace veltran {
 
 /** "GB", "BIG5" or "UTF-8". */
 std::u16string EncodingLogName(EncodingId encoding);
+/** The number in decimal digits. */
+std::u16string DecimalText(std::uintmax_t number);
+/** A character as a line can show it: controls, lone surrogates and non-characters as U+FFFD. */
+std::u16string PrintableCharacter(char32_t c);
 
 std::u16string StartRecord(std::u16string_view now, EncodingId source, EncodingId target,
                            std::u16string_view mapping = {});

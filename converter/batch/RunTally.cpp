@@ -4,15 +4,6 @@
 
 namespace veltran {
 
-namespace {
-
-std::u16string Number(int value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-} // namespace
-
 void RunTally::Count(FailureReason reason, EncodingId target, std::size_t lost) {
     switch (VerdictOf(reason)) {
     case Verdict::Converted:
@@ -51,24 +42,26 @@ void RunTally::Count(FailureReason reason, EncodingId target, std::size_t lost) 
 }
 
 std::u16string TallyText(const RunTally& tally) {
-    std::u16string text = u"已转换 " + Number(tally.Converted) + u" 个，未改变 " +
-                          Number(tally.Unchanged) + u" 个，跳过 " + Number(tally.Skipped()) +
-                          u" 个";
+    std::u16string text = u"已转换 " + DecimalText(tally.Converted) + u" 个，未改变 " +
+                          DecimalText(tally.Unchanged) + u" 个，跳过 " +
+                          DecimalText(tally.Skipped()) + u" 个";
     if (tally.Skipped() > 0) {
-        text += u"（已是目标编码 " + Number(tally.AlreadyInTarget) + u" 个，其他编码 " +
-                Number(tally.OtherEncoding) + u" 个，二进制文件 " + Number(tally.Binary) + u" 个";
+        text += u"（已是目标编码 " + DecimalText(tally.AlreadyInTarget) + u" 个，其他编码 " +
+                DecimalText(tally.OtherEncoding) + u" 个，二进制文件 " + DecimalText(tally.Binary) +
+                u" 个";
         if (tally.OtherReason > 0)
-            text += u"，其他原因 " + Number(tally.OtherReason) + u" 个";
+            text += u"，其他原因 " + DecimalText(tally.OtherReason) + u" 个";
         text += u"）";
     }
-    text += u"，失败 " + Number(tally.Failed) + u" 个，变为“?”的字符 " +
-            Number(tally.LostCharacters) + u" 个。";
+    text += u"，失败 " + DecimalText(tally.Failed) + u" 个，变为“?”的字符 " +
+            DecimalText(tally.LostCharacters) + u" 个。";
     return text;
 }
 
 std::u16string LostCharactersText(const RunTally& tally, EncodingId target) {
-    return Number(tally.FilesLosingCharacters) + u" 个文件中有 " + Number(tally.LostCharacters) +
-           u" 个字符没有 " + EncodingLogName(target) + u" 编码，已写为“?”。";
+    return DecimalText(tally.FilesLosingCharacters) + u" 个文件中有 " +
+           DecimalText(tally.LostCharacters) + u" 个字符没有 " + EncodingLogName(target) +
+           u" 编码，已写为“?”。";
 }
 
 } // namespace veltran

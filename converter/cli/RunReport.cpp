@@ -1,25 +1,16 @@
 #include "RunReport.h"
 
 #include "ContentCodec.h"
+#include "RunLog.h"
 
 #include <cstdio>
 
 namespace veltran::cli {
 namespace {
 
-// The character as the terminal can show it: controls and lone surrogates as U+FFFD.
+// The character as the terminal can show it.
 std::string Printable(char32_t c) {
-    if (c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF)) {
-        c = 0xFFFD;
-    }
-    std::u16string text;
-    if (c < 0x10000) {
-        text.push_back(static_cast<char16_t>(c));
-    } else {
-        text.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-        text.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    }
-    return EncodeContent(text, EncUtf8, ScriptStep::Unchanged);
+    return EncodeContent(PrintableCharacter(c), EncUtf8, ScriptStep::Unchanged);
 }
 
 std::string Utf8(std::u16string_view text) {

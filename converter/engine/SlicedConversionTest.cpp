@@ -57,6 +57,13 @@ struct SliceCase {
 // Small slices put their edges inside characters of every length, inside the mark, and
 // next to malformed bytes; whatever the slice size, the file must end exactly as the
 // whole content's conversion and check say.
+// What converting a file with this content gives: the content's own result, but a file
+// whose bytes would not change is left as it is.
+FailureReason FileReasonOf(const ConvertedContent& expected, std::string_view content) {
+    return expected.Result.Ok() && expected.Output == content ? FailureReason::Unchanged
+                                                              : expected.Result.Reason;
+}
+
 TEST(SlicedConversion, EverySliceSizeGivesWhatTheWholeContentGives) {
     const std::string gbPage = "<p>" + Gb(Simplified) + "</p>\n";
     // Emoji take four bytes in UTF-8; the arrow three, the accented letter two.
@@ -104,10 +111,7 @@ TEST(SlicedConversion, EverySliceSizeGivesWhatTheWholeContentGives) {
         const ConversionOptions whole{
             .Source = c.source, .Target = c.target, .WriteMark = c.writeMark, .Force = c.force};
         const ConvertedContent expected = ConvertContent(c.content, whole);
-        // A file whose bytes would not change is left as it is.
-        const FailureReason reason = expected.Result.Ok() && expected.Output == c.content
-                                         ? FailureReason::Unchanged
-                                         : expected.Result.Reason;
+        const FailureReason reason = FileReasonOf(expected, c.content);
         for (size_t slice = MinimumSliceBytes; slice < 48; ++slice) {
             SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
             WriteBytes(file, c.content);
@@ -366,10 +370,7 @@ TEST(SlicedConversion, PhrasesInSlicesGiveWhatTheWholeContentGives) {
         whole.Phrases = true;
         whole.ReportLoss = true;
         const ConvertedContent expected = ConvertContent(c.content, whole);
-        // A file whose bytes would not change is left as it is.
-        const FailureReason reason = expected.Result.Ok() && expected.Output == c.content
-                                         ? FailureReason::Unchanged
-                                         : expected.Result.Reason;
+        const FailureReason reason = FileReasonOf(expected, c.content);
         for (size_t slice = MinimumSliceBytes; slice < 48; ++slice) {
             SCOPED_TRACE(std::string(c.name) + ", slices of " + std::to_string(slice));
             WriteBytes(file, c.content);
